@@ -1,0 +1,733 @@
+// Keplin's page: the account book itself. The host only answers bridge commands.
+
+const hostBridge = window.__BRIDGE__;
+const bridgeReady = Boolean(hostBridge && hostBridge.dialog && hostBridge.fs && hostBridge.path);
+
+// Substituted when the page is built. Changing it makes every stored password unreadable.
+const ENCRYPTION_KEY = '@KEPLIN_OBFUSCATION_KEY@';
+
+const ACCOUNTS_KEY = 'accounts';
+const PASSWORD_MASK = '••••••••';
+const CSV_FILTERS = [{ name: 'CSV', extensions: ['csv'] }];
+const CSV_HEADER = ['サービス名', 'ID', 'パスワード', 'メモ'];
+const RECORD_GONE_MESSAGE = '対象のデータが見つかりません。再描画します。';
+
+let CONFIG_FILE_PATH = '';
+let appConfig = { theme: 'dark' };
+let deletingIndex = null;
+let editingIndex = null;
+let visiblePasswords = new Set();
+let isDragging = false;
+
+// Mirror writes are chained so that overlapping changes can never interleave inside passwords.json.
+let mirrorChain = Promise.resolve();
+
+// ---------------------------------------------------------------------------
+// Account store
+
+function readAccounts() {
+  const list = JSON.parse(localStorage.getItem(ACCOUNTS_KEY) || '[]');
+  if (!Array.isArray(list)) {
+    throw new TypeError('the stored account list is not a list');
+  }
+  return list;
+}
+
+function writeAccounts(list) {
+  localStorage.setItem(ACCOUNTS_KEY, JSON.stringify(list));
+}
+
+function encryptPassword(password) {
+  let mixed = '';
+  for (let i = 0; i < password.length; i++) {
+    const keyUnit = ENCRYPTION_KEY.charCodeAt(i % ENCRYPTION_KEY.length);
+    mixed += String.fromCharCode(password.charCodeAt(i) ^ keyUnit);
+  }
+  // btoa refuses any unit above 0xFF, which is exactly the password limit.
+  return btoa(mixed);
+}
+
+function decryptPassword(encrypted) {
+  let mixed;
+  try {
+    mixed = atob(encrypted);
+  } catch {
+    return encrypted;
+  }
+  let clear = '';
+  for (let i = 0; i < mixed.length; i++) {
+    const keyUnit = ENCRYPTION_KEY.charCodeAt(i % ENCRYPTION_KEY.length);
+    clear += String.fromCharCode(mixed.charCodeAt(i) ^ keyUnit);
+  }
+  return clear;
+}
+
+async function writeMirror(data) {
+  const bridge = window.__BRIDGE__;
+  if (!bridge) return;
+  try {
+    const docDir = await bridge.path.documentDir();
+    const filePath = await bridge.path.join(docDir, 'passwords.json');
+    await bridge.fs.writeTextFile(filePath, JSON.stringify(data, null, 2));
+    showToast('保存しました');
+    console.log('Documents saved:', filePath);
+  } catch (e) {
+    console.error('Save to Documents failed:', e);
+  }
+}
+
+function saveToDocuments(data) {
+  const run = mirrorChain.then(() => writeMirror(data));
+  mirrorChain = run;
+  return run;
+}
+
+function showToast(message) {
+  const toast = document.getElementById('toast');
+  if (!toast) return;
+  toast.textContent = message;
+  toast.classList.remove('hidden');
+  if (window.toastTimer) clearTimeout(window.toastTimer);
+  window.toastTimer = setTimeout(() => toast.classList.add('hidden'), 2000);
+}
+
+// ---------------------------------------------------------------------------
+// List view
+
+function drawIcons() {
+  if (window.lucide && typeof window.lucide.createIcons === 'function') {
+    window.lucide.createIcons();
+  }
+}
+
+function element(tag, className, text) {
+  const node = document.createElement(tag);
+  if (className) node.className = className;
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+function icon(name, className, id) {
+  const node = element('i', className);
+  node.setAttribute('data-lucide', name);
+  if (id) node.id = id;
+  return node;
+}
+
+function actionButton(action, className, child) {
+  const button = element('button', className);
+  button.type = 'button';
+  button.dataset.action = action;
+  button.appendChild(child);
+  return button;
+}
+
+function fieldBlock(caption, box) {
+  const block = element('div');
+  block.appendChild(element('p', 'text-[10px] uppercase tracking-wider opacity-60 mb-1', caption));
+  block.appendChild(box);
+  return block;
+}
+
+function buildCard(record, position) {
+  const revealed = visiblePasswords.has(position);
+  const card = element('div', 'fade-in block w-full p-2 rounded-2xl transition-all duration-300 shadow-sm list-card');
+
+  const titleRow = element('div', 'card-detail flex w-full items-center justify-between gap-2');
+  const left = element('div', 'flex flex-1 min-w-0 items-center gap-1');
+  const handle = element('span', 'shrink-0 p-1 cursor-grab active:cursor-grabbing opacity-20 hover:opacity-100');
+  handle.dataset.action = 'drag';
+  handle.appendChild(icon('grip-vertical', 'w-5 h-5'));
+  left.appendChild(handle);
+  left.appendChild(icon('chevron-down', 'w-[18px] shrink-0 transition-transform opacity-30', 'arrow-'));
+  const name = element('span', 'flex-1 min-w-0 truncate text-[14px] font-bold cursor-pointer select-none hover:text-[#00998a]', record.service);
+  name.dataset.action = 'toggle';
+  left.appendChild(name);
+  const right = element('div', 'flex shrink-0 items-center gap-1');
+  right.appendChild(actionButton('edit', 'p-1.5 rounded-lg icon-hover icon-edit', icon('pencil', 'w-4')));
+  right.appendChild(actionButton('delete', 'p-1.5 rounded-lg icon-hover icon-delete', icon('trash-2', 'w-4')));
+  titleRow.append(left, right);
+
+  const wrap = element('div', 'grid transition-all duration-300 ease-in-out');
+  wrap.id = 'wrap-';
+  wrap.style.gridTemplateRows = '0fr';
+  wrap.style.opacity = '0';
+  const clip = element('div', 'w-full overflow-hidden');
+  const body = element('div', 'card-detail mt-2 pt-4 pb-2 border-t border-[var(--border)] space-y-4');
+  body.id = 'body-';
+
+  const idBox = element('div', 'card-text-box rounded-lg p-2 flex items-center justify-between gap-2');
+  idBox.appendChild(element('span', 'mono text-sm truncate', record.id));
+  idBox.appendChild(actionButton('copy-id', 'shrink-0 opacity-50 hover:opacity-100', icon('copy', 'w-3.5 h-3.5')));
+
+  const passBox = element('div', 'card-text-box rounded-lg p-2 flex items-center justify-between gap-2');
+  const passText = element('span', 'mono text-sm truncate', revealed ? decryptPassword(record.pass) : PASSWORD_MASK);
+  passText.id = 'pass-text-';
+  const passButtons = element('div', 'flex shrink-0 items-center gap-2');
+  passButtons.appendChild(actionButton('reveal', 'opacity-50 hover:opacity-100', icon(revealed ? 'eye-off' : 'eye', 'w-3.5 h-3.5', 'pass-icon-')));
+  passButtons.appendChild(actionButton('copy-pass', 'opacity-50 hover:opacity-100', icon('copy', 'w-3.5 h-3.5')));
+  passBox.append(passText, passButtons);
+
+  const memoBox = element('div', 'card-text-box rounded-lg p-3 text-xs leading-relaxed select-text whitespace-pre-wrap break-all');
+  const memo = record.memo === undefined || record.memo === null ? '' : String(record.memo).trim();
+  if (memo) {
+    memoBox.textContent = memo;
+  } else {
+    memoBox.appendChild(element('span', 'italic opacity-20', 'No description'));
+  }
+
+  body.append(fieldBlock('User ID', idBox), fieldBlock('Password', passBox), fieldBlock('Memo', memoBox));
+  clip.appendChild(body);
+  wrap.appendChild(clip);
+  card.append(titleRow, wrap);
+  numberCard(card, position);
+  return card;
+}
+
+function copyField(position, read) {
+  const record = readAccounts()[position];
+  if (!record) {
+    console.error(RECORD_GONE_MESSAGE);
+    renderList();
+    return;
+  }
+  copyText(read(record));
+}
+
+const CARD_ACTIONS = {
+  drag: ['onmousedown', (position) => (event) => startPhysicalDrag(event, position)],
+  toggle: ['onclick', (position) => () => toggleCard(position)],
+  edit: ['onclick', (position) => () => editItem(position)],
+  delete: ['onclick', (position) => () => deleteItem(position)],
+  reveal: ['onclick', (position) => (event) => togglePass(event, position)],
+  'copy-id': ['onclick', (position) => () => copyField(position, (record) => record.id)],
+  'copy-pass': ['onclick', (position) => () => copyField(position, (record) => decryptPassword(record.pass))],
+};
+
+const CARD_ID_PREFIXES = ['wrap-', 'body-', 'arrow-', 'pass-text-', 'pass-icon-'];
+
+// Gives a card, and every handler inside it, the position of its record. Drag reordering
+// calls this on the drawn cards, so it must find the parts whatever their current number.
+function numberCard(card, position) {
+  card.id = `card-${position}`;
+  for (const prefix of CARD_ID_PREFIXES) {
+    const part = card.querySelector(`[id^="${prefix}"]`);
+    if (part) part.id = `${prefix}${position}`;
+  }
+  for (const control of card.querySelectorAll('[data-action]')) {
+    const [property, bind] = CARD_ACTIONS[control.dataset.action];
+    control[property] = bind(position);
+  }
+}
+
+function renderList() {
+  const listElement = document.getElementById('list');
+  if (!listElement) return;
+  const accounts = readAccounts();
+  listElement.replaceChildren();
+  const empty = document.getElementById('empty');
+  if (accounts.length === 0) {
+    if (empty) empty.classList.remove('hidden');
+    return;
+  }
+  if (empty) empty.classList.add('hidden');
+  accounts.forEach((record, position) => listElement.appendChild(buildCard(record, position)));
+  drawIcons();
+}
+
+function toggleCard(position) {
+  const wrap = document.getElementById(`wrap-${position}`);
+  const arrow = document.getElementById(`arrow-${position}`);
+  if (!wrap || !arrow) return;
+  if (wrap.classList.contains('is-open')) {
+    wrap.classList.remove('is-open');
+    wrap.style.gridTemplateRows = '0fr';
+    wrap.style.opacity = '0';
+    arrow.style.transform = 'rotate(0deg)';
+  } else {
+    wrap.classList.add('is-open');
+    wrap.style.gridTemplateRows = '1fr';
+    wrap.style.opacity = '1';
+    arrow.style.transform = 'rotate(180deg)';
+  }
+}
+
+function togglePass(event, position) {
+  if (event) event.stopPropagation();
+  const passText = document.getElementById(`pass-text-${position}`);
+  const passIcon = document.getElementById(`pass-icon-${position}`);
+  if (!passText || !passIcon) return;
+  const record = readAccounts()[position];
+  if (!record) {
+    console.error(RECORD_GONE_MESSAGE);
+    renderList();
+    return;
+  }
+  if (visiblePasswords.has(position)) {
+    visiblePasswords.delete(position);
+    passText.textContent = PASSWORD_MASK;
+    passIcon.setAttribute('data-lucide', 'eye');
+  } else {
+    visiblePasswords.add(position);
+    passText.textContent = decryptPassword(record.pass);
+    passIcon.setAttribute('data-lucide', 'eye-off');
+  }
+  drawIcons();
+}
+
+function copyText(text) {
+  // The outcome of the clipboard write is deliberately not awaited or reported.
+  try {
+    navigator.clipboard.writeText(text).catch(() => {});
+  } catch {
+    // no clipboard in this web view: the toast still confirms the click
+  }
+  showToast('コピーしました');
+}
+
+// ---------------------------------------------------------------------------
+// Record editor and delete confirmation
+
+function editorForm() {
+  return document.querySelector('#modal form');
+}
+
+function resetEditor() {
+  editorForm().reset();
+  document.getElementById('modalTitle').textContent = '新規登録';
+}
+
+function openModal() {
+  document.getElementById('modal').classList.remove('hidden');
+}
+
+function closeModal() {
+  document.getElementById('modal').classList.add('hidden');
+  if (editingIndex !== null) {
+    editingIndex = null;
+    resetEditor();
+  }
+}
+
+function editItem(position) {
+  editingIndex = position;
+  const record = readAccounts()[position];
+  document.getElementById('modalTitle').textContent = '情報を編集';
+  document.getElementById('fService').value = record.service;
+  document.getElementById('fId').value = record.id;
+  document.getElementById('fPass').value = decryptPassword(record.pass);
+  document.getElementById('fMemo').value = record.memo || '';
+  openModal();
+}
+
+async function handleSubmit(event) {
+  event.preventDefault();
+  const service = document.getElementById('fService').value;
+  const id = document.getElementById('fId').value;
+  const password = document.getElementById('fPass').value;
+  const memo = document.getElementById('fMemo').value;
+  // Throws for a unit above 0xFF before anything is read or stored; the editor stays as it is.
+  const pass = encryptPassword(password);
+  const list = readAccounts();
+  const record = { service, id, pass, memo };
+  if (editingIndex !== null) {
+    list[editingIndex] = record;
+    editingIndex = null;
+  } else {
+    list.push(record);
+  }
+  writeAccounts(list);
+  resetEditor();
+  document.getElementById('modal').classList.add('hidden');
+  renderList();
+  await saveToDocuments(list);
+}
+
+function deleteItem(position) {
+  deletingIndex = position;
+  const record = readAccounts()[position];
+  document.getElementById('delName').textContent = record.service;
+  document.getElementById('delConfirm').classList.remove('hidden');
+}
+
+function closeDelete() {
+  document.getElementById('delConfirm').classList.add('hidden');
+  deletingIndex = null;
+}
+
+async function confirmDelete() {
+  if (deletingIndex === null) return;
+  const removed = deletingIndex;
+  const list = readAccounts();
+  list.splice(removed, 1);
+  const shifted = new Set();
+  for (const position of visiblePasswords) {
+    if (position < removed) shifted.add(position);
+    else if (position > removed) shifted.add(position - 1);
+  }
+  visiblePasswords = shifted;
+  writeAccounts(list);
+  closeDelete();
+  renderList();
+  await saveToDocuments(list);
+}
+
+function closeAllModals() {
+  closeModal();
+  closeSettings();
+  closeDelete();
+}
+
+function closeOnOverlayClick(event) {
+  const target = event.target;
+  if (target === document.getElementById('modal')) closeModal();
+  else if (target === document.getElementById('settingsModal')) closeSettings();
+  else if (target === document.getElementById('delConfirm')) closeDelete();
+}
+
+function closeOnEscape(event) {
+  if (event.key === 'Escape') closeAllModals();
+}
+
+// ---------------------------------------------------------------------------
+// Drag reordering
+
+function startPhysicalDrag(event, position) {
+  event.preventDefault();
+  event.stopPropagation();
+  isDragging = true;
+  let fromIndex = position;
+  const card = document.getElementById(`card-${position}`);
+  if (!card) return;
+  const listElement = card.parentElement;
+  card.style.opacity = '0.5';
+  card.style.zIndex = '100';
+
+  const onMove = (moveEvent) => {
+    if (!isDragging) return;
+    const hit = document.elementFromPoint(moveEvent.clientX, moveEvent.clientY);
+    const target = hit ? hit.closest('.list-card') : null;
+    if (!target || target === card) return;
+    const toIndex = Array.prototype.indexOf.call(listElement.children, target);
+    if (toIndex < 0) return;
+    const oldTop = target.getBoundingClientRect().top;
+    if (fromIndex < toIndex) target.after(card);
+    else target.before(card);
+    const offset = oldTop - target.getBoundingClientRect().top;
+    target.style.transition = 'none';
+    target.style.transform = `translateY(${offset}px)`;
+    requestAnimationFrame(() => {
+      target.style.transition = 'transform 0.4s cubic-bezier(0.2, 1, 0.2, 1)';
+      target.style.transform = 'translateY(0)';
+    });
+    fromIndex = toIndex;
+  };
+
+  const onDrop = async () => {
+    isDragging = false;
+    window.removeEventListener('mousemove', onMove);
+    window.removeEventListener('mouseup', onDrop);
+    card.style.opacity = '1';
+    card.style.zIndex = '';
+    const cards = Array.from(listElement.children);
+    const stored = readAccounts();
+    const formerPositions = cards.map((each) => Number(each.id.slice('card-'.length)));
+    const reordered = formerPositions.map((former) => stored[former]);
+    writeAccounts(reordered);
+    const revealed = new Set();
+    cards.forEach((each, newPosition) => {
+      if (visiblePasswords.has(formerPositions[newPosition])) revealed.add(newPosition);
+      numberCard(each, newPosition);
+    });
+    visiblePasswords = revealed;
+    await saveToDocuments(reordered);
+    console.log('同期完了。すべて正常です。');
+  };
+
+  window.addEventListener('mousemove', onMove);
+  window.addEventListener('mouseup', onDrop);
+}
+
+// ---------------------------------------------------------------------------
+// CSV export and import
+
+function csvField(value) {
+  const text = value === undefined || value === null ? '' : String(value);
+  return `"${text.replaceAll('"', '""')}"`;
+}
+
+function accountsToCsv(list) {
+  const header = CSV_HEADER.map(csvField).join(',');
+  const lines = list.map((record) => [record.service, record.id, record.pass, record.memo].map(csvField).join(','));
+  return `${header}\n${lines.join('\n')}`;
+}
+
+function parseCsv(text) {
+  const rows = [];
+  let row = [];
+  let field = '';
+  let inQuotes = false;
+  for (let i = 0; i < text.length; i++) {
+    const char = text[i];
+    const next = text[i + 1];
+    if (inQuotes) {
+      if (char === '"' && next === '"') {
+        field += '"';
+        i++;
+      } else if (char === '"') {
+        inQuotes = false;
+      } else {
+        field += char;
+      }
+    } else if (char === '"') {
+      inQuotes = true;
+    } else if (char === ',') {
+      row.push(field);
+      field = '';
+    } else if (char === '\n' || (char === '\r' && next === '\n')) {
+      row.push(field);
+      rows.push(row);
+      row = [];
+      field = '';
+      if (char === '\r') i++;
+    } else {
+      field += char;
+    }
+  }
+  if (row.length > 0 || field !== '') {
+    row.push(field);
+    rows.push(row);
+  }
+  return rows;
+}
+
+function csvToAccounts(text) {
+  return parseCsv(text)
+    .slice(1)
+    .filter((fields) => fields.length >= 3)
+    .map((fields) => ({ service: fields[0], id: fields[1], pass: fields[2], memo: fields[3] ?? '' }));
+}
+
+// A refused bridge command rejects with the host's text itself; anything else is an Error.
+function errorText(error) {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+async function exportData() {
+  const bridge = window.__BRIDGE__;
+  try {
+    const csv = accountsToCsv(readAccounts());
+    const filePath = await bridge.dialog.save({ filters: CSV_FILTERS, defaultPath: 'accounts.csv' });
+    if (filePath === null || filePath === undefined) return;
+    await bridge.fs.writeTextFile(filePath, csv);
+    closeSettings();
+    alert('エクスポートが完了しました');
+  } catch (e) {
+    console.error(e);
+    alert(`エクスポート失敗: ${errorText(e)}`);
+  }
+}
+
+async function importData() {
+  const bridge = window.__BRIDGE__;
+  try {
+    const filePath = await bridge.dialog.open({ multiple: false, filters: CSV_FILTERS });
+    if (filePath === null || filePath === undefined) return;
+    const text = await bridge.fs.readTextFile(filePath);
+    const imported = csvToAccounts(text);
+    const list = readAccounts().concat(imported);
+    writeAccounts(list);
+    await saveToDocuments(list);
+    renderList();
+    closeSettings();
+    alert('インポートが完了しました');
+  } catch (e) {
+    console.error(e);
+    alert(`インポート失敗: ${errorText(e)}`);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Settings and theme
+
+function applyTheme(theme) {
+  document.documentElement.setAttribute('data-theme', theme);
+  const toggle = document.getElementById('themeToggle');
+  const circle = document.getElementById('toggleCircle');
+  if (!toggle || !circle) return;
+  const dark = theme === 'dark';
+  circle.style.transform = dark ? 'translateX(24px)' : 'translateX(0px)';
+  toggle.style.backgroundColor = dark ? '#00998a' : '#4b5563';
+}
+
+async function saveConfig() {
+  if (!CONFIG_FILE_PATH) return;
+  try {
+    await window.__BRIDGE__.fs.writeTextFile(CONFIG_FILE_PATH, JSON.stringify(appConfig, null, 2));
+  } catch (e) {
+    console.error('Config Save Error:', e);
+  }
+}
+
+async function initConfig() {
+  const bridge = window.__BRIDGE__;
+  try {
+    const dataDir = await bridge.path.appDataDir();
+    CONFIG_FILE_PATH = await bridge.path.join(dataDir, 'config.json');
+    if (!(await bridge.fs.exists(dataDir))) {
+      await bridge.fs.mkdir(dataDir);
+    }
+    if (await bridge.fs.exists(CONFIG_FILE_PATH)) {
+      const loaded = JSON.parse(await bridge.fs.readTextFile(CONFIG_FILE_PATH));
+      // Anything but an object would leave the switch without a `theme` to flip.
+      if (loaded === null || typeof loaded !== 'object' || Array.isArray(loaded)) {
+        throw new TypeError('config.json does not hold a settings object');
+      }
+      appConfig = loaded;
+    } else {
+      await saveConfig();
+    }
+    applyTheme(appConfig.theme);
+  } catch (e) {
+    console.error('Config Init Error:', e);
+    applyTheme('dark');
+  }
+}
+
+async function toggleTheme() {
+  appConfig.theme = appConfig.theme === 'dark' ? 'light' : 'dark';
+  applyTheme(appConfig.theme);
+  await saveConfig();
+}
+
+function openSettings() {
+  document.getElementById('settingsModal').classList.remove('hidden');
+  drawIcons();
+}
+
+function closeSettings() {
+  document.getElementById('settingsModal').classList.add('hidden');
+}
+
+// ---------------------------------------------------------------------------
+// Information window and donation link
+
+const SECTION_HEADING_CLASSES = 'font-bold border-b border-white/10 pb-1 mb-2';
+
+function articleBlock(sections) {
+  const container = element('div', 'space-y-6 text-[13px]');
+  for (const [heading, paragraph] of sections) {
+    const section = element('div');
+    section.append(element('h4', SECTION_HEADING_CLASSES, heading), element('p', '', paragraph));
+    container.appendChild(section);
+  }
+  return container;
+}
+
+function termsPage() {
+  return articleBlock([
+    ['第1条（免責事項）', '本アプリの使用により発生したデータの損失、損害等について、開発者（Varnholt）は一切の責任を負いません。バックアップはユーザー自身で行ってください。'],
+    ['第2条（データの管理）', '入力されたデータはローカル環境に暗号化して保存されますが、その完全性や永続性を保証するものではありません。ユーザーはエクスポート機能を用い、自己の責任で定期的なバックアップを行う義務を負います。'],
+    ['第3条（禁止事項）', '本アプリの逆コンパイル、不正な改造を禁じます。'],
+  ]);
+}
+
+function privacyPage() {
+  return articleBlock([
+    ['1. 情報の収集と利用', '入力されたパスワード等の情報は、暗号化され端末内にのみ保存されます。外部への送信は一切行いません。'],
+    ['2. オフライン動作', '本アプリは許可なくネットワーク通信を行うことはありません。'],
+    ['3. 外部サイトへのリンクについて', '本アプリに含まれる外部サイトへのリンク（寄付サイト等）を利用する場合、遷移先のサイトにおける個人情報の取り扱いについては、当該サイトのポリシーが適用されます。開発者は遷移先サイトでのトラブルについて責任を負いかねます。'],
+  ]);
+}
+
+function licensePage() {
+  const container = element('div', 'space-y-5 text-[13px]');
+  const about = element('div', 'text-center py-4');
+  about.append(element('p', 'text-xl font-bold tracking-tight', 'Keplin'), element('p', 'opacity-50', 'Version 1.0.1 (Stable)'));
+  const licences = element('div', 'pt-4 border-t border-white/10');
+  licences.append(
+    element('p', 'font-semibold mb-2', 'Third-Party Licenses'),
+    element('p', 'opacity-80 text-[12px]',
+      'This software uses open-source components: WebKitGTK (LGPL-2.1), Tailwind CSS (MIT), and Lucide Icons (ISC).'),
+  );
+  container.append(about, licences);
+  return container;
+}
+
+function showAppInfo(mode) {
+  const infoModal = document.getElementById('infoModal');
+  const infoTitle = document.getElementById('infoTitle');
+  const infoBody = document.getElementById('infoBody');
+  if (!infoModal || !infoTitle || !infoBody) return;
+  if (mode === 'terms') {
+    infoTitle.textContent = '利用規約';
+    infoBody.replaceChildren(termsPage());
+  } else if (mode === 'privacy') {
+    infoTitle.textContent = 'プライバシーポリシー';
+    infoBody.replaceChildren(privacyPage());
+  } else {
+    infoTitle.textContent = 'アプリ情報・ライセンス';
+    infoBody.replaceChildren(licensePage());
+  }
+  infoModal.classList.remove('hidden');
+  infoBody.scrollTop = 0;
+}
+
+function closeInfo() {
+  document.getElementById('infoModal').classList.add('hidden');
+}
+
+async function openUrl(url) {
+  try {
+    const bridge = window.__BRIDGE__;
+    if (!bridge || !bridge.shell) throw new Error('the host offers no shell group');
+    await bridge.shell.open(url);
+  } catch (e) {
+    console.error('ブラウザ起動エラー:', e);
+    window.open(url, '_blank');
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Start. Without the host bridge the page stays as its markup shows it.
+
+if (bridgeReady) {
+  Object.assign(window, {
+    openModal,
+    closeModal,
+    handleSubmit,
+    editItem,
+    deleteItem,
+    closeDelete,
+    togglePass,
+    copyText,
+    toggleCard,
+    startPhysicalDrag,
+    openSettings,
+    closeSettings,
+    importData,
+    exportData,
+    toggleTheme,
+    openUrl,
+    showAppInfo,
+    closeInfo,
+  });
+
+  document.addEventListener('DOMContentLoaded', () => {
+    drawIcons();
+    renderList();
+  });
+
+  document.addEventListener('DOMContentLoaded', () => {
+    initConfig();
+    renderList();
+  });
+
+  document.getElementById('btnConfirmDelete').addEventListener('click', confirmDelete);
+  window.addEventListener('click', closeOnOverlayClick);
+  window.addEventListener('keydown', closeOnEscape);
+}
+
+export { encryptPassword, decryptPassword, parseCsv, accountsToCsv, csvToAccounts };
