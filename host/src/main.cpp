@@ -1,0 +1,3 @@
+#include "host/src/run.hpp"
+
+int main() { keplin::run(); }

@@ -1,0 +1,115 @@
+#include "tern/gtk/gtk_dialogs.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tern/core/glib_ptr.hpp"
+
+namespace tern::gtk {
+
+namespace {
+
+GtkWidget* make_chooser(GtkWindow* parent, GtkFileChooserAction action, const FileDialogOptions& options,
+                        const char* accept) {
+  const char* title = options.title ? options.title->c_str()
+                      : action == GTK_FILE_CHOOSER_ACTION_SAVE ? "Save File"
+                                                               : "Open File";
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title, parent, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
+                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  auto* chooser = GTK_FILE_CHOOSER(dialog);
+  for (const auto& filter : options.filters) {
+    GtkFileFilter* gtk_filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
+    for (const auto& extension : filter.extensions) {
+      // GTK matches patterns case-sensitively; accept `.CSV` as well as `.csv`.
+      std::string lower = "*." + extension;
+      GCharPtr upper(g_ascii_strup(lower.c_str(), -1));
+      gtk_file_filter_add_pattern(gtk_filter, lower.c_str());
+      gtk_file_filter_add_pattern(gtk_filter, upper.get());
+    }
+    gtk_file_chooser_add_filter(chooser, gtk_filter);  // takes the floating reference
+  }
+  if (options.default_path) {
+    std::filesystem::path path(*options.default_path);
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+      gtk_file_chooser_set_current_folder(chooser, path.c_str());
+    } else {
+      if (path.has_parent_path() && std::filesystem::is_directory(path.parent_path(), error))
+        gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
+      if (action == GTK_FILE_CHOOSER_ACTION_SAVE) gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
+    }
+  }
+  return dialog;
+}
+
+std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
+  std::vector<std::string> paths;
+  GSList* files = gtk_file_chooser_get_filenames(chooser);
+  for (GSList* item = files; item; item = item->next) {
+    paths.emplace_back(static_cast<char*>(item->data));
+    g_free(item->data);
+  }
+  g_slist_free(files);
+  return paths;
+}
+
+template <class Done>
+void on_response(GtkWidget* dialog, Done done) {
+  auto* held = new Done(std::move(done));
+  g_signal_connect_data(
+      dialog, "response",
+      G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
+        auto& callback = *static_cast<Done*>(data);
+        callback(GTK_FILE_CHOOSER(self), response == GTK_RESPONSE_ACCEPT);
+        gtk_widget_destroy(GTK_WIDGET(self));
+      }),
+      held, [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags(0));
+}
+
+}  // namespace
+
+void GtkDialogs::pick(const FileDialogOptions& options, PathsDone done) {
+  auto action = options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+  GtkWidget* dialog = make_chooser(parent_(), action, options, "_Open");
+  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), options.multiple);
+  on_response(dialog, [done = std::move(done)](GtkFileChooser* chooser, bool accepted) {
+    if (!accepted) return done(std::nullopt);
+    auto paths = chosen_paths(chooser);
+    done(paths.empty() ? std::nullopt : std::optional(std::move(paths)));
+  });
+  gtk_widget_show(dialog);
+}
+
+void GtkDialogs::save(const FileDialogOptions& options, PathDone done) {
+  GtkWidget* dialog = make_chooser(parent_(), GTK_FILE_CHOOSER_ACTION_SAVE, options, "_Save");
+  gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+  on_response(dialog, [done = std::move(done)](GtkFileChooser* chooser, bool accepted) {
+    if (!accepted) return done(std::nullopt);
+    GCharPtr path(gtk_file_chooser_get_filename(chooser));
+    done(path ? std::optional<std::string>(path.get()) : std::nullopt);
+  });
+  gtk_widget_show(dialog);
+}
+
+void GtkDialogs::message(const MessageDialogOptions& options, std::function<void()> done) {
+  GtkMessageType type = options.kind == MessageKind::Error     ? GTK_MESSAGE_ERROR
+                        : options.kind == MessageKind::Warning ? GTK_MESSAGE_WARNING
+                                                               : GTK_MESSAGE_INFO;
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent_(), GTK_DIALOG_DESTROY_WITH_PARENT, type, GTK_BUTTONS_OK, "%s", options.message.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
+  auto* held = new std::function<void()>(std::move(done));
+  g_signal_connect_data(
+      dialog, "response",
+      G_CALLBACK(+[](GtkDialog* self, gint, gpointer data) {
+        auto& callback = *static_cast<std::function<void()>*>(data);
+        if (callback) callback();
+        gtk_widget_destroy(GTK_WIDGET(self));
+      }),
+      held, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, GConnectFlags(0));
+  gtk_widget_show(dialog);
+}
+
+}  // namespace tern::gtk

@@ -1,0 +1,187 @@
+// Drives the real Keplin program through WebKitWebDriver. Every launch gets its own HOME and XDG
+// folders, so no test ever touches the real user's files.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, mkdirSync, writeFileSync, rmSync, chmodSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { createServer } from 'node:net';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { WebDriver } from 'selenium-webdriver';
+import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const repoRoot = resolve(here, '..', '..');
+export const buildDir = process.env.KEPLIN_BUILD_DIR ?? join(repoRoot, 'build');
+export const keplinBinary = join(buildDir, 'keplin');
+export const identifier = 'com.tolvi.keplin';
+const run = promisify(execFile);
+
+/** A fresh home with the XDG folders and a Documents folder named in user-dirs.dirs. */
+export function makeHome({ documents = true } = {}) {
+  const home = mkdtempSync(join(tmpdir(), 'keplin-home-'));
+  const paths = {
+    home,
+    configHome: join(home, '.config'),
+    dataHome: join(home, '.local', 'share'),
+    cacheHome: join(home, '.cache'),
+    stateHome: join(home, '.local', 'state'),
+    runtimeDir: join(home, 'run'),
+    documents: join(home, 'Documents'),
+  };
+  paths.appData = join(paths.dataHome, identifier);
+  for (const dir of [paths.configHome, paths.dataHome, paths.cacheHome, paths.stateHome, paths.runtimeDir]) {
+    mkdirSync(dir, { recursive: true });
+  }
+  chmodSync(paths.runtimeDir, 0o700);
+  if (documents) mkdirSync(paths.documents);
+  writeFileSync(join(paths.configHome, 'user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
+  paths.remove = () => rmSync(home, { recursive: true, force: true });
+  return paths;
+}
+
+/** The environment of a program run in `home`: the caller's, with every per-user folder moved. */
+export function environmentFor(home, extra = {}) {
+  return {
+    ...process.env,
+    HOME: home.home,
+    XDG_CONFIG_HOME: home.configHome,
+    XDG_DATA_HOME: home.dataHome,
+    XDG_CACHE_HOME: home.cacheHome,
+    XDG_STATE_HOME: home.stateHome,
+    XDG_RUNTIME_DIR: home.runtimeDir,
+    NO_AT_BRIDGE: '1',
+    ...extra,
+  };
+}
+
+async function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+async function waitFor(check, { timeout = 15000, interval = 50, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+export { waitFor };
+
+/**
+ * Starts Keplin under WebKitWebDriver in `home` (a fresh one when not given) and waits until the
+ * page has loaded. Returns the driver, the home, the program's pid and `quit()`.
+ */
+export async function launch({ home = makeHome(), env = {}, keepHome = false } = {}) {
+  if (!process.env.DISPLAY) throw new Error('DISPLAY is not set: run the end-to-end tests through scripts/test.sh');
+  const port = await freePort();
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: environmentFor(home, env),
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let driverLog = '';
+  driverProcess.stderr.on('data', (chunk) => {
+    driverLog += chunk;
+  });
+  const url = `http://127.0.0.1:${port}`;
+  await waitFor(async () => (await fetch(`${url}/status`)).ok, { what: 'WebKitWebDriver' });
+  const executor = new Executor(new HttpClient(url));
+  let driver;
+  try {
+    driver = await WebDriver.createSession(executor, {
+      'webkitgtk:browserOptions': { binary: keplinBinary, args: [] },
+    });
+  } catch (error) {
+    driverProcess.kill('SIGKILL');
+    throw new Error(`could not start Keplin: ${error.message}\n${driverLog}`);
+  }
+  await waitFor(async () => (await driver.executeScript('return document.readyState')) === 'complete', {
+    what: 'the page to load',
+  });
+  const pid = await waitFor(async () => {
+    const { stdout } = await run('pgrep', ['-P', String(driverProcess.pid), '-x', 'keplin']);
+    return Number(stdout.trim().split('\n')[0]) || undefined;
+  }, { what: 'the keplin process' });
+
+  const session = {
+    driver,
+    home,
+    pid,
+    async quit() {
+      await driver.quit().catch(() => {});
+      driverProcess.kill('SIGTERM');
+      await new Promise((r) => (driverProcess.exitCode !== null ? r() : driverProcess.once('exit', r)));
+      if (!keepHome) home.remove();
+    },
+  };
+  return session;
+}
+
+/** Calls one bridge command from the page: `{ value }` on success, `{ error }` on rejection. */
+export async function invoke(driver, command, args = {}, options = {}) {
+  return driver.executeAsyncScript(
+    `const [command, args, options, done] = arguments;
+     window.__BRIDGE_INTERNALS__.invoke(command, args, options).then(
+       (value) => done({ value: value instanceof ArrayBuffer ? Array.from(new Uint8Array(value)) : value }),
+       (error) => done({ error: String(error) }));`,
+    command,
+    args,
+    options,
+  );
+}
+
+/** Runs an async function body in the page and returns its result, or `{ error }`. */
+export async function inPage(driver, body, ...args) {
+  return driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const args = Array.prototype.slice.call(arguments, 0, -1);
+     (async (...args) => { ${body} })(...args).then(
+       (value) => done({ value }), (error) => done({ error: String(error) }));`,
+    ...args,
+  );
+}
+
+/** Runs a command and returns its standard output. */
+export async function sh(command, args, options = {}) {
+  const { stdout } = await run(command, args, { env: process.env, ...options });
+  return stdout;
+}
+
+/** The X window ids of a process's visible windows, waiting until one with `name` exists. */
+export async function windowsOf(pid, { name = '', timeout = 15000 } = {}) {
+  return waitFor(async () => {
+    const args = ['search', '--onlyvisible', '--pid', String(pid)];
+    if (name) args.push('--name', name);
+    const out = await sh('xdotool', args).catch(() => '');
+    const ids = out.trim().split('\n').filter(Boolean);
+    return ids.length ? ids : undefined;
+  }, { timeout, what: `a window${name ? ` named ${name}` : ''} of ${pid}` });
+}
+
+/** Width and height of an X window as the window manager reports them. */
+export async function windowSize(windowId) {
+  const out = await sh('xdotool', ['getwindowgeometry', '--shell', windowId]);
+  const width = Number(/WIDTH=(\d+)/.exec(out)[1]);
+  const height = Number(/HEIGHT=(\d+)/.exec(out)[1]);
+  return { width, height };
+}
+
+/** Types into whatever window has the focus, then presses Return. */
+export async function typeAndEnter(windowId, text) {
+  await sh('xdotool', ['windowactivate', '--sync', windowId]).catch(() => {});
+  if (text !== undefined) {
+    await sh('xdotool', ['key', '--window', windowId, 'ctrl+a']);
+    await sh('xdotool', ['type', '--window', windowId, '--delay', '20', text]);
+  }
+  await sh('xdotool', ['key', '--window', windowId, 'Return']);
+}
