@@ -27,6 +27,9 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) noe
 
 std::optional<std::string> request_key(std::string_view request_path) {
   const auto path = request_path.substr(0, request_path.find_first_of("?#"));
+  if (path.empty()) {
+    return std::string{"/index.html"};
+  }
 
   // Invalid escapes and an escaped NUL make GLib answer null.
   GCharHandle decoded{g_uri_unescape_segment(path.data(), path.data() + path.size(), nullptr)};

@@ -78,6 +78,7 @@ TEST_F(AssetServingTest, ServesTheFileThatThePathNames) {
       {"/%C3%A4%20%C3%B6.html", "/ä ö.html", "text/html"},
   };
   const auto assets = provider();
+  EXPECT_EQ(serve(assets, std::string_view{}).value().key, "/index.html") << "a path without storage";
   for (const auto& c : cases) {
     const auto served = serve(assets, c.path);
     ASSERT_TRUE(served) << c.path;
