@@ -13,15 +13,26 @@ function(_tern_add_asset_table_generator)
   if(TARGET tern_asset_table_gen)
     return()
   endif()
-  file(GLOB _sources CONFIGURE_DEPENDS "${_TERN_ASSETS_ROOT}/tern/tools/asset_table/*.cpp")
-  list(FILTER _sources EXCLUDE REGEX "_test\\.cpp$")
+  set(_tool "${_TERN_ASSETS_ROOT}/tern/tools/asset_table")
+  file(GLOB _sources CONFIGURE_DEPENDS "${_tool}/*.cpp")
+  list(FILTER _sources EXCLUDE REGEX "(_test|/main)\\.cpp$")
   # The generator places keys with the very lookup that the program runs.
-  add_executable(tern_asset_table_gen
+  add_library(tern_asset_table_objects OBJECT
     ${_sources}
     "${_TERN_ASSETS_ROOT}/tern/core/assets/siphash.cpp"
     "${_TERN_ASSETS_ROOT}/tern/core/assets/perfect_hash.cpp")
-  target_include_directories(tern_asset_table_gen PRIVATE "${_TERN_ASSETS_ROOT}")
-  target_link_libraries(tern_asset_table_gen PRIVATE PkgConfig::GLIB PkgConfig::BROTLI)
+  target_include_directories(tern_asset_table_objects PUBLIC "${_TERN_ASSETS_ROOT}")
+  target_link_libraries(tern_asset_table_objects PUBLIC PkgConfig::GLIB PkgConfig::BROTLI)
+
+  add_executable(tern_asset_table_gen "${_tool}/main.cpp")
+  target_link_libraries(tern_asset_table_gen PRIVATE tern_asset_table_objects)
+
+  file(GLOB _tests CONFIGURE_DEPENDS "${_tool}/*_test.cpp")
+  if(_tests AND TARGET GTest::gtest_main)
+    add_executable(tern_asset_table_gen_tests ${_tests})
+    target_link_libraries(tern_asset_table_gen_tests PRIVATE tern_asset_table_objects GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(tern_asset_table_gen_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60)
+  endif()
 endfunction()
 
 function(tern_add_asset_table)
