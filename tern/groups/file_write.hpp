@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "tern/core/invoke.hpp"
+#include "tern/core/result.hpp"
+#include "tern/groups/write_options.hpp"
+
+namespace tern::groups {
+
+/// Writes `data` as the whole content of the file at `path`. Unless appending, the new content
+/// goes to a temporary file beside the target, is flushed to disk and then renamed over it, so
+/// that a failed write leaves the old content in place. A file it creates gets `options.mode`
+/// (0600 by default); a file it replaces keeps its permissions.
+///
+/// Failures read "failed to open file at path: SHOWN with error: E" when the target cannot be
+/// opened or created, and "failed to write bytes to file at path: SHOWN with error: E" when the
+/// content cannot be written; SHOWN is the path as the caller named it.
+Result<void> write_whole_file(const std::string& path, std::string_view shown, const Bytes& data,
+                              const WriteOptions& options);
+
+}  // namespace tern::groups

@@ -1,0 +1,67 @@
+#include "tern/groups/fs_call.hpp"
+
+#include "tern/core/acl/path_resolution.hpp"
+#include "tern/core/acl/path_scope.hpp"
+#include "tern/core/args.hpp"
+#include "tern/core/base_directory.hpp"
+#include "tern/core/context.hpp"
+#include "tern/groups/json_args.hpp"
+#include "tern/groups/path_ops.hpp"
+
+namespace tern::groups {
+
+Result<std::string> FsCall::admit(const std::string& path) const {
+  const std::string refusal = "forbidden path: " + path;
+  const auto& authority = app.context().runtime_authority;
+  if (!authority) return make_error(refusal);
+  const BaseDirectoryResolver directories(app.context().config.identifier);
+  if (auto refused = acl::admit_path(path, *authority, grants, request.group, runtime_scope, directories))
+    return make_error(*refused);
+  auto resolved = acl::resolve_path(path);
+  if (!resolved) return make_error(refusal);
+  return *resolved;
+}
+
+Result<std::string> FsCall::under_base_directory(const std::string& path, std::optional<std::int64_t> code) const {
+  if (!code) return path;
+  auto directory = base_directory_from_code(*code);
+  if (!directory)
+    return make_error(invalid_args("options", request.command,
+                                   "invalid value: integer `" + std::to_string(*code) + "`, expected a base directory code"));
+  auto folder = resolve_base_directory(*directory, app.context().config.identifier);
+  if (!folder) return make_error("unknown path");
+  return join_paths({*folder, path});
+}
+
+Result<Json> FsCall::options() const { return optional_object(request, "options"); }
+
+Result<std::string> FsCall::admitted_path_arg(std::string_view name, std::string_view base_key,
+                                              std::string& shown) const {
+  auto path = required_string(request, name);
+  if (!path) return make_error(path.error());
+  auto opts = options();
+  if (!opts) return make_error(opts.error());
+  std::optional<std::int64_t> code;
+  if (auto base = opts->find(std::string(base_key)); base != opts->end() && !base->is_null()) {
+    if (!base->is_number_integer())
+      return make_error(invalid_args("options", request.command, invalid_type(*base, "a base directory code")));
+    code = base->get<std::int64_t>();
+  }
+  auto full = under_base_directory(*path, code);
+  if (!full) return make_error(full.error());
+  shown = *full;
+  return admit(*full);
+}
+
+Result<std::string> FsCall::admitted_entry_arg(std::string_view name, std::string_view base_key,
+                                               std::string& shown) const {
+  auto admitted = admitted_path_arg(name, base_key, shown);
+  if (!admitted) return admitted;
+  const auto entry = basename_of(shown);
+  if (entry.empty() || entry == "." || entry == "..") return admitted;
+  auto folder = acl::resolve_path(dirname_of(shown));
+  if (!folder) return make_error("forbidden path: " + shown);
+  return join_paths({*folder, entry});
+}
+
+}  // namespace tern::groups

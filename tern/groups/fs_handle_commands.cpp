@@ -1,0 +1,259 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "tern/core/args.hpp"
+#include "tern/core/glib_ptr.hpp"
+#include "tern/groups/file_info.hpp"
+#include "tern/groups/fs_call.hpp"
+#include "tern/groups/fs_errors.hpp"
+#include "tern/groups/json_args.hpp"
+
+namespace tern::groups {
+namespace {
+
+constexpr mode_t kPrivateFileMode = 0600;
+
+Result<std::uint32_t> rid_arg(const InvokeRequest& request) {
+  // `write` sends its data as the body, so its resource id travels in a header.
+  if (request.has_bytes_body()) {
+    auto header = request.header("rid");
+    if (!header) return make_error(invalid_args("rid", request.command, "command " + request.command + " missing required key rid"));
+    try {
+      return static_cast<std::uint32_t>(std::stoul(*header));
+    } catch (const std::exception&) {
+      return make_error(invalid_args("rid", request.command, "not a resource id: " + *header));
+    }
+  }
+  auto rid = required_unsigned(request, "rid");
+  if (!rid) return make_error(rid.error());
+  return static_cast<std::uint32_t>(*rid);
+}
+
+template <class T>
+Result<T*> resource_of(FsCall& call, std::shared_ptr<FsResource>& holder) {
+  auto rid = rid_arg(call.request);
+  if (!rid) return make_error(rid.error());
+  holder = call.state.resources.get(*rid);
+  T* resource = holder ? std::get_if<T>(holder.get()) : nullptr;
+  if (resource == nullptr) return make_error("Resource id " + std::to_string(*rid) + " is invalid.");
+  return resource;
+}
+
+Result<bool> flag(const FsCall& call, const Json& options, const char* key, bool fallback) {
+  auto found = options.find(key);
+  if (found == options.end() || found->is_null()) return fallback;
+  if (!found->is_boolean())
+    return make_error(invalid_args("options", call.request.command,
+                                   std::string("`") + key + "`: " + invalid_type(*found, "a boolean")));
+  return found->get<bool>();
+}
+
+Result<int> open_flags(const FsCall& call, const Json& options, mode_t& mode) {
+  bool read = false, write = false, append = false, truncate = false, create = false, create_new = false;
+  for (auto [key, target] : {std::pair{"read", &read}, std::pair{"write", &write}, std::pair{"append", &append},
+                             std::pair{"truncate", &truncate}, std::pair{"create", &create},
+                             std::pair{"createNew", &create_new}}) {
+    auto value = flag(call, options, key, false);
+    if (!value) return make_error(value.error());
+    *target = *value;
+  }
+  if (!read && !write && !append) read = true;
+  int flags = O_CLOEXEC;
+  if (read && (write || append)) {
+    flags |= O_RDWR;
+  } else if (write || append) {
+    flags |= O_WRONLY;
+  } else {
+    flags |= O_RDONLY;
+  }
+  if (append) flags |= O_APPEND;
+  if (truncate) flags |= O_TRUNC;
+  if (create_new) {
+    flags |= O_CREAT | O_EXCL;
+  } else if (create) {
+    flags |= O_CREAT;
+  }
+  mode = kPrivateFileMode;
+  if (auto given = options.find("mode"); given != options.end() && !given->is_null()) {
+    if (!given->is_number_integer() || given->get<std::int64_t>() < 0 || given->get<std::int64_t>() > 07777)
+      return make_error(invalid_args("options", call.request.command, "`mode`: " + invalid_type(*given, "a permission mode")));
+    mode = static_cast<mode_t>(given->get<std::int64_t>());
+  }
+  return flags;
+}
+
+InvokeResponse open_path(FsCall& call, int flags, mode_t mode) {
+  std::string shown;
+  auto path = call.admitted_path_arg("path", "baseDir", shown);
+  if (!path) return fail(path.error());
+  struct stat before {};
+  const bool existed = ::stat(path->c_str(), &before) == 0;
+  UniqueFd fd(::open(path->c_str(), flags, mode));
+  if (!fd) return fail(open_failure(shown, errno));
+  if (!existed && (flags & O_CREAT)) (void)::fchmod(fd.get(), mode);
+  return Json(call.state.resources.add(OpenFile{std::move(fd), shown}));
+}
+
+InvokeResponse open_command(FsCall& call) {
+  auto options = call.options();
+  if (!options) return fail(options.error());
+  mode_t mode = kPrivateFileMode;
+  auto flags = open_flags(call, *options, mode);
+  if (!flags) return fail(flags.error());
+  return open_path(call, *flags, mode);
+}
+
+InvokeResponse create_command(FsCall& call) {
+  return open_path(call, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
+}
+
+InvokeResponse read_command(FsCall& call) {
+  std::shared_ptr<FsResource> holder;
+  auto file = resource_of<OpenFile>(call, holder);
+  if (!file) return fail(file.error());
+  auto length = required_unsigned(call.request, "len");
+  if (!length) return fail(length.error());
+  Bytes buffer(static_cast<std::size_t>(std::min<std::uint64_t>(*length, 64u * 1024 * 1024)));
+  ssize_t n;
+  do {
+    n = ::read((*file)->fd.get(), buffer.data(), buffer.size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return fail(fs_failure("read file", (*file)->path, system_error_text(errno)));
+  buffer.resize(static_cast<std::size_t>(n));
+  return buffer;
+}
+
+Result<Bytes> write_data(const InvokeRequest& request) {
+  if (request.has_bytes_body()) return std::get<Bytes>(request.body);
+  auto data = required_arg(request, "data");
+  if (!data) return make_error(data.error());
+  if (data->is_string()) {
+    const auto text = data->get<std::string>();
+    return Bytes(text.begin(), text.end());
+  }
+  if (data->is_array()) {
+    Bytes bytes;
+    for (const auto& item : *data) {
+      if (!item.is_number_integer() || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255)
+        return make_error(invalid_args("data", request.command, invalid_type(item, "a byte")));
+      bytes.push_back(static_cast<std::uint8_t>(item.get<std::int64_t>()));
+    }
+    return bytes;
+  }
+  return make_error(invalid_args("data", request.command, invalid_type(*data, "bytes")));
+}
+
+InvokeResponse write_command(FsCall& call) {
+  std::shared_ptr<FsResource> holder;
+  auto file = resource_of<OpenFile>(call, holder);
+  if (!file) return fail(file.error());
+  auto data = write_data(call.request);
+  if (!data) return fail(data.error());
+  ssize_t n;
+  do {
+    n = ::write((*file)->fd.get(), data->data(), data->size());
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return fail(write_failure((*file)->path, errno));
+  return Json(static_cast<std::uint64_t>(n));
+}
+
+InvokeResponse seek_command(FsCall& call) {
+  std::shared_ptr<FsResource> holder;
+  auto file = resource_of<OpenFile>(call, holder);
+  if (!file) return fail(file.error());
+  auto offset = required_arg(call.request, "offset");
+  if (!offset) return fail(offset.error());
+  if (!offset->is_number_integer()) return fail(invalid_args("offset", call.request.command, invalid_type(*offset, "an integer")));
+  auto whence = required_unsigned(call.request, "whence");
+  if (!whence) return fail(whence.error());
+  static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (*whence > 2) return fail(invalid_args("whence", call.request.command, "expected 0 (start), 1 (current) or 2 (end)"));
+  const off_t position = ::lseek((*file)->fd.get(), offset->get<std::int64_t>(), kWhence[*whence]);
+  if (position < 0) return fail(fs_failure("seek", (*file)->path, system_error_text(errno)));
+  return Json(static_cast<std::uint64_t>(position));
+}
+
+InvokeResponse fstat_command(FsCall& call) {
+  std::shared_ptr<FsResource> holder;
+  auto file = resource_of<OpenFile>(call, holder);
+  if (!file) return fail(file.error());
+  struct stat info {};
+  if (::fstat((*file)->fd.get(), &info) != 0) return fail(fs_failure("read metadata", (*file)->path, system_error_text(errno)));
+  return file_info_json(info);
+}
+
+InvokeResponse ftruncate_command(FsCall& call) {
+  std::shared_ptr<FsResource> holder;
+  auto file = resource_of<OpenFile>(call, holder);
+  if (!file) return fail(file.error());
+  std::uint64_t length = 0;
+  auto given = optional_arg(call.request, "len");
+  if (!given) return fail(given.error());
+  if (*given) {
+    if (!(*given)->is_number_integer() || (*given)->get<std::int64_t>() < 0)
+      return fail(invalid_args("len", call.request.command, invalid_type(**given, "an unsigned integer")));
+    length = (*given)->get<std::uint64_t>();
+  }
+  if (::ftruncate((*file)->fd.get(), static_cast<off_t>(length)) != 0)
+    return fail(fs_failure("truncate file", (*file)->path, system_error_text(errno)));
+  return Json(nullptr);
+}
+
+InvokeResponse lines_command(FsCall& call) {
+  std::string shown;
+  auto path = call.admitted_path_arg("path", "baseDir", shown);
+  if (!path) return fail(path.error());
+  UniqueFd fd(::open(path->c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return fail(open_failure(shown, errno));
+  return Json(call.state.resources.add(LineReader{std::move(fd), shown, {}, false}));
+}
+
+// Answers the next line without its line end (LF or CR LF), or null once the file is used up,
+// which also frees the resource id.
+InvokeResponse lines_next_command(FsCall& call) {
+  std::shared_ptr<FsResource> holder;
+  auto reader = resource_of<LineReader>(call, holder);
+  if (!reader) return fail(reader.error());
+  auto& lines = **reader;
+  std::size_t newline;
+  while ((newline = lines.pending.find('\n')) == std::string::npos && !lines.at_end) {
+    char chunk[16 * 1024];
+    const ssize_t n = ::read(lines.fd.get(), chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(fs_failure("read file as text", lines.path, system_error_text(errno)));
+    }
+    if (n == 0) lines.at_end = true;
+    lines.pending.append(chunk, static_cast<std::size_t>(n));
+  }
+  if (newline == std::string::npos && lines.pending.empty()) {
+    call.state.resources.remove(*rid_arg(call.request));
+    return Json(nullptr);
+  }
+  std::string line = newline == std::string::npos ? std::move(lines.pending) : lines.pending.substr(0, newline);
+  lines.pending = newline == std::string::npos ? std::string() : lines.pending.substr(newline + 1);
+  if (!line.empty() && line.back() == '\r' && newline != std::string::npos) line.pop_back();
+  // JSON carries text only; bytes that are not UTF-8 become U+FFFD, as the page's decoder would.
+  GCharPtr valid(g_utf8_make_valid(line.data(), static_cast<gssize>(line.size())));
+  return Json(std::string(valid.get()));
+}
+
+}  // namespace
+
+void add_handle_commands(FsCommandTable& table) {
+  table.emplace("open", open_command);
+  table.emplace("create", create_command);
+  table.emplace("read", read_command);
+  table.emplace("write", write_command);
+  table.emplace("seek", seek_command);
+  table.emplace("fstat", fstat_command);
+  table.emplace("ftruncate", ftruncate_command);
+  table.emplace("read_text_file_lines", lines_command);
+  table.emplace("read_text_file_lines_next", lines_next_command);
+}
+
+}  // namespace tern::groups

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tern/core/invoke.hpp"
+#include "tern/core/result.hpp"
+
+namespace tern::groups {
+
+/// The required argument `name` as a list of texts, with the shell's argument error texts.
+Result<std::vector<std::string>> required_string_list(const InvokeRequest& request, std::string_view name);
+
+/// The optional argument `name` as a text; absent and null give nullopt.
+Result<std::optional<std::string>> optional_string(const InvokeRequest& request, std::string_view name);
+
+/// The optional object argument `name` (absent and null give an empty object).
+Result<Json> optional_object(const InvokeRequest& request, std::string_view name);
+
+/// The required unsigned integer argument `name`.
+Result<std::uint64_t> required_unsigned(const InvokeRequest& request, std::string_view name);
+
+/// "invalid type: FOUND, expected WHAT" as the JSON reader words it.
+std::string invalid_type(const Json& found, std::string_view expected);
+
+}  // namespace tern::groups
