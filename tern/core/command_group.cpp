@@ -2,7 +2,7 @@
 
 namespace tern {
 
-Result<CommandGroup> CommandGroupBuilder::build() && {
+Result<CommandGroup> CommandGroupBuilder::build() {
   if (group_.name == "core" || group_.name == shell_name)
     return make_error("plugin name `" + group_.name + "` is reserved");
   return std::move(group_);

@@ -52,7 +52,8 @@ class CommandGroupBuilder {
     return *this;
   }
 
-  Result<CommandGroup> build() &&;
+  /// Gives the group (moving it out of the builder), or the reserved-name error.
+  Result<CommandGroup> build();
 
  private:
   CommandGroup group_;

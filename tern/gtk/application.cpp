@@ -36,8 +36,8 @@ Result<std::unique_ptr<Application>> Application::build(Builder builder, Context
   CommandCheck check = [&authority](const InvokeRequest& request)
       -> Result<std::vector<const acl::ResolvedCommand*>> {
     auto outcome = authority.check(request.key, request.window_label, request.webview_label, request.origin);
-    if (!outcome) return make_error(outcome.error());
-    return std::move(*outcome);
+    if (!outcome.allowed()) return make_error(*outcome.refusal);
+    return std::move(outcome.commands);
   };
   app->dispatcher_ = std::make_unique<Dispatcher>(app->builder_.invoke_key(), app->builder_.groups(),
                                                   app->builder_.native(), std::move(check), *app);
