@@ -25,6 +25,7 @@ std::string text_of(GBytes* bytes) {
   if (bytes == nullptr) return "";
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  if (data == nullptr || size == 0) return "";
   GCharPtr valid(g_utf8_make_valid(data, static_cast<gssize>(size)));
   return valid.get();
 }
