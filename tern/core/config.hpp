@@ -13,7 +13,7 @@
 
 namespace tern {
 
-// What the shell adds to the page's responses and which files the page may fetch as assets.
+/// What the shell adds to the page's responses and which files the page may fetch as assets.
 struct SecurityConfig {
   std::optional<std::string> csp;
   std::optional<std::string> dev_csp;
@@ -23,7 +23,7 @@ struct SecurityConfig {
   bool operator==(const SecurityConfig&) const = default;
 };
 
-// A tray icon that the shell would create at start-up.
+/// A tray icon that the shell would create at start-up.
 struct TrayIconConfig {
   std::string icon_path;
   std::optional<std::string> tooltip;
@@ -35,14 +35,14 @@ struct AppConfig {
   SecurityConfig security;
   std::optional<TrayIconConfig> tray_icon;
   bool private_platform_api = false;
-  // Puts the global page-side API scripts into the context, which create `window.__BRIDGE__`.
+  /// Puts the global page-side API scripts into the context, which create `window.__BRIDGE__`.
   bool global_bridge = false;
   bool gtk_app_id = false;
   bool operator==(const AppConfig&) const = default;
 };
 
 struct BuildConfig {
-  // Relative to the folder of the configuration.
+  /// Relative to the folder of the configuration.
   std::string frontend_dist;
   std::optional<std::string> dev_url;
   std::optional<std::string> before_build_command;
@@ -80,7 +80,7 @@ struct AndroidBundle {
 };
 
 struct BundleConfig {
-  // Relative to the folder of the configuration.
+  /// Relative to the folder of the configuration.
   std::vector<std::string> icons;
   LinuxRpmBundle rpm;
   MacOsBundle macos;
@@ -89,10 +89,10 @@ struct BundleConfig {
   bool operator==(const BundleConfig&) const = default;
 };
 
-// Command-group name to that group's settings value.
+/// Command-group name to that group's settings value.
 using PluginSettings = std::map<std::string, nlohmann::json, std::less<>>;
 
-// The build-time description of the application that the shell reads at start-up.
+/// The build-time description of the application that the shell reads at start-up.
 struct Config {
   std::string product_name;
   std::string version;
@@ -104,9 +104,9 @@ struct Config {
   BundleConfig bundle;
   PluginSettings plugins;
 
-  // The window configuration with the given label, or null.
+  /// The window configuration with the given label, or null.
   const WindowConfig* window(std::string_view label) const;
-  // The settings entry of a command group, or null when the group has none.
+  /// The settings entry of a command group, or null when the group has none.
   const nlohmann::json* plugin_settings(std::string_view group) const;
 
   bool operator==(const Config&) const = default;

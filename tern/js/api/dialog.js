@@ -14,8 +14,6 @@
       message: String(message),
       title: opts.title,
       kind: opts.kind,
-      okButtonLabel: opts.okLabel,
-      cancelButtonLabel: opts.cancelLabel,
     };
   }
 
@@ -31,17 +29,8 @@
     return invoke('plugin:dialog|message', messageArgs(text, options));
   }
 
-  // Asking and confirming are message boxes with two buttons; the host answers true for the first.
-  async function ask(text, options) {
-    return invoke('plugin:dialog|message', { ...messageArgs(text, options), buttons: 'YesNo' });
-  }
-
-  async function confirm(text, options) {
-    return invoke('plugin:dialog|message', { ...messageArgs(text, options), buttons: 'OkCancel' });
-  }
-
   Object.defineProperty(bridge, 'dialog', {
-    value: Object.freeze({ open, save, message, ask, confirm }),
+    value: Object.freeze({ open, save, message }),
     writable: false,
     configurable: false,
     enumerable: true,

@@ -60,19 +60,16 @@
     return writeBytes('plugin:fs|write_file', path, bytesOf(data), options);
   }
 
-  // Each call of next() asks the host for one more line; the answer is the line's UTF-8 bytes
-  // followed by one byte that is 1 once the file has ended.
+  // Each call of next() asks the host for one more line; null marks the end of the file.
   async function readTextFileLines(path, options) {
     const rid = await invoke('plugin:fs|read_text_file_lines', { path: pathText(path), options });
-    const decoder = new TextDecoder();
     return {
       [Symbol.asyncIterator]() {
         return this;
       },
       async next() {
-        const answer = new Uint8Array(await invoke('plugin:fs|read_text_file_lines_next', { rid }));
-        if (answer.length === 0 || answer[answer.length - 1] === 1) return { value: undefined, done: true };
-        return { value: decoder.decode(answer.subarray(0, answer.length - 1)), done: false };
+        const line = await invoke('plugin:fs|read_text_file_lines_next', { rid });
+        return line === null ? { value: undefined, done: true } : { value: line, done: false };
       },
     };
   }

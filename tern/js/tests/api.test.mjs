@@ -190,3 +190,30 @@ test('window functions address the current window by label', async () => {
   assert.equal(decodeURIComponent(page.last().url), 'ipc://localhost/plugin:window|set_size');
   assert.deepEqual(page.last().json(), { label: 'main', value: { Logical: { width: 450, height: 500 } } });
 });
+
+test('readTextFileLines yields each answered line until null', async () => {
+  const answers = [7, 'first', 'second', null];
+  const page = loaded({ answer: () => jsonAnswer(answers.shift()) });
+  const lines = [];
+  for await (const line of await page.window.__BRIDGE__.fs.readTextFileLines('/a.txt')) lines.push(line);
+  assert.deepEqual(lines, ['first', 'second']);
+  assert.deepEqual(page.requests.map((r) => decodeURIComponent(r.url).split('|')[1]),
+                   ['read_text_file_lines', 'read_text_file_lines_next', 'read_text_file_lines_next',
+                    'read_text_file_lines_next']);
+  assert.deepEqual(page.last().json(), { rid: 7 });
+});
+
+test('a file handle reads into the buffer and writes with its id in a header', async () => {
+  const answers = [() => jsonAnswer(3), () => bytesAnswer([5, 6]), () => bytesAnswer([]), () => jsonAnswer(2)];
+  const page = loaded({ answer: () => answers.shift()() });
+  const file = await page.window.__BRIDGE__.fs.open('/a.bin', { read: true, write: true });
+  assert.equal(file.rid, 3);
+  const buffer = new Uint8Array(4);
+  assert.equal(await file.read(buffer), 2);
+  assert.deepEqual(page.last().json(), { rid: 3, len: 4 });
+  assert.deepEqual(Array.from(buffer), [5, 6, 0, 0]);
+  assert.equal(await file.read(buffer), null);
+  assert.equal(await file.write(new Uint8Array([1, 2])), 2);
+  assert.equal(page.last().headers.get('rid'), '3');
+  assert.deepEqual(Array.from(page.last().body), [1, 2]);
+});
