@@ -18,6 +18,8 @@ void finish_scheme_request(WebKitURISchemeRequest* request, int status, std::str
   webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
   if (!headers.empty()) {
     SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    // Headers set here replace the ones WebKit would derive, so the type must be among them for fetch to see it.
+    soup_message_headers_append(soup_headers, "Content-Type", type.c_str());
     for (const auto& [name, value] : headers) soup_message_headers_append(soup_headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), soup_headers);  // takes ownership
   }
