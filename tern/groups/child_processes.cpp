@@ -8,7 +8,8 @@ namespace {
 GObjectPtr<GSubprocess> start(const ProgramLaunch& launch, GSubprocessFlags flags, std::string& error_text) {
   GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(flags));
   if (launch.cwd) g_subprocess_launcher_set_cwd(launcher.get(), launch.cwd->c_str());
-  for (const auto& [name, value] : launch.env) g_subprocess_launcher_setenv(launcher.get(), name.c_str(), value.c_str(), TRUE);
+  for (const auto& [name, value] : launch.env)
+    g_subprocess_launcher_setenv(launcher.get(), name.c_str(), value.c_str(), TRUE);
 
   // The arguments go to the program as they are: no shell sees them.
   std::vector<const gchar*> argv{launch.program.c_str()};
@@ -34,8 +35,9 @@ std::string text_of(GBytes* bytes) {
 
 Result<ProgramOutput> run_to_end(const ProgramLaunch& launch) {
   std::string error_text;
-  auto child = start(launch, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
-                     error_text);
+  auto child =
+      start(launch, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE),
+            error_text);
   if (!child) return make_error(error_text);
   GBytes* out = nullptr;
   GBytes* err = nullptr;

@@ -26,8 +26,8 @@ void open_dialog(Invoke& invoke, AppHandle& app) {
   auto options = file_dialog_options(invoke.request);
   if (!options) return invoke.responder.reject(options.error());
   app.run_on_main_thread([&app, responder = invoke.responder, options = std::move(*options)]() mutable {
-    app.dialogs().pick(options, [&app, responder, multiple = options.multiple,
-                                 directory = options.directory](std::optional<std::vector<std::string>> chosen) mutable {
+    app.dialogs().pick(options, [&app, responder, multiple = options.multiple, directory = options.directory](
+                                    std::optional<std::vector<std::string>> chosen) mutable {
       if (!chosen || chosen->empty()) return responder.resolve(nullptr);
       for (const auto& path : *chosen) admit_chosen(app, path, directory);
       if (multiple) return responder.resolve(*chosen);

@@ -29,7 +29,8 @@ Result<FileFilter> filter_of(const Json& value) {
   filter.name = name->value_or("");
   auto extensions = value.find("extensions");
   if (extensions == value.end() || !extensions->is_array())
-    return make_error("`extensions`: " + (extensions == value.end() ? std::string("missing") : invalid_type(*extensions, "a sequence")));
+    return make_error("`extensions`: " +
+                      (extensions == value.end() ? std::string("missing") : invalid_type(*extensions, "a sequence")));
   for (const auto& extension : *extensions) {
     if (!extension.is_string()) return make_error("`extensions`: " + invalid_type(extension, "a string"));
     filter.extensions.push_back(extension.get<std::string>());

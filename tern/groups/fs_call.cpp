@@ -26,8 +26,9 @@ Result<std::string> FsCall::under_base_directory(const std::string& path, std::o
   if (!code) return path;
   auto directory = base_directory_from_code(*code);
   if (!directory)
-    return make_error(invalid_args("options", request.command,
-                                   "invalid value: integer `" + std::to_string(*code) + "`, expected a base directory code"));
+    return make_error(
+        invalid_args("options", request.command,
+                     "invalid value: integer `" + std::to_string(*code) + "`, expected a base directory code"));
   auto folder = resolve_base_directory(*directory, app.context().config.identifier);
   if (!folder) return make_error("unknown path");
   return join_paths({*folder, path});

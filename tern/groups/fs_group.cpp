@@ -42,7 +42,8 @@ void admit_dropped_paths(AppHandle& app, const std::vector<std::string>& paths) 
 
 Result<CommandGroup> make_fs_group() {
   CommandGroupBuilder builder("fs");
-  builder.setup([](AppHandle& app, const Json& settings) -> Result<void> {
+  builder
+      .setup([](AppHandle& app, const Json& settings) -> Result<void> {
         auto leading_dot = parse_require_literal_leading_dot(settings);
         if (!leading_dot) return make_error(leading_dot.error());
         auto state = std::make_shared<FsState>();

@@ -163,7 +163,8 @@ TEST_F(FsGroupTest, AFailedWriteLeavesTheOldContentWhole) {
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, previous);
 
-  EXPECT_EQ(failed.error(), "failed to write bytes to file at path: " + target.string() + " with error: File too large");
+  EXPECT_EQ(failed.error(),
+            "failed to write bytes to file at path: " + target.string() + " with error: File too large");
   EXPECT_EQ(read_file(target), "[\"the old list\"]");
   EXPECT_EQ(std::distance(stdfs::directory_iterator(documents), stdfs::directory_iterator()), 1)
       << "no temporary file is left behind";
@@ -282,8 +283,9 @@ TEST_F(FsGroupTest, MetadataAndTreeCommands) {
   std::set<std::string> names{entries[0]["name"], entries[1]["name"]};
   EXPECT_EQ(names, (std::set<std::string>{"a.txt", "sub"}));
 
-  ASSERT_FALSE(call("copy_file", {{"fromPath", (app_data / "a.txt").string()}, {"toPath", (app_data / "c.txt").string()}})
-                   .rejected());
+  ASSERT_FALSE(
+      call("copy_file", {{"fromPath", (app_data / "a.txt").string()}, {"toPath", (app_data / "c.txt").string()}})
+          .rejected());
   EXPECT_EQ(read_file(app_data / "c.txt"), "12345");
   ASSERT_FALSE(call("rename", {{"oldPath", (app_data / "c.txt").string()}, {"newPath", (app_data / "d.txt").string()}})
                    .rejected());
@@ -314,8 +316,9 @@ TEST_F(FsGroupTest, DroppedFilesAndFoldersJoinTheRuntimeScope) {
   std::ofstream(outside / "folder" / "deep" / "inner.csv") << "c";
   EXPECT_TRUE(call("read_text_file", {{"path", (outside / "dropped.csv").string()}}).rejected());
 
-  group.on_event(app, RunEvent{RunEvent::Kind::DragDrop, "main",
-                               {(outside / "dropped.csv").string(), (outside / "folder").string()}});
+  group.on_event(
+      app,
+      RunEvent{RunEvent::Kind::DragDrop, "main", {(outside / "dropped.csv").string(), (outside / "folder").string()}});
   EXPECT_EQ(call("read_text_file", {{"path", (outside / "dropped.csv").string()}}).bytes(), bytes_of("a"));
   EXPECT_EQ(call("read_text_file", {{"path", (outside / "folder" / "deep" / "inner.csv").string()}}).bytes(),
             bytes_of("c"));

@@ -21,7 +21,9 @@ Result<std::uint32_t> rid_arg(const InvokeRequest& request) {
   // `write` sends its data as the body, so its resource id travels in a header.
   if (request.has_bytes_body()) {
     auto header = request.header("rid");
-    if (!header) return make_error(invalid_args("rid", request.command, "command " + request.command + " missing required key rid"));
+    if (!header)
+      return make_error(
+          invalid_args("rid", request.command, "command " + request.command + " missing required key rid"));
     try {
       return static_cast<std::uint32_t>(std::stoul(*header));
     } catch (const std::exception&) {
@@ -54,9 +56,9 @@ Result<bool> flag(const FsCall& call, const Json& options, const char* key, bool
 
 Result<int> open_flags(const FsCall& call, const Json& options, mode_t& mode) {
   bool read = false, write = false, append = false, truncate = false, create = false, create_new = false;
-  for (auto [key, target] : {std::pair{"read", &read}, std::pair{"write", &write}, std::pair{"append", &append},
-                             std::pair{"truncate", &truncate}, std::pair{"create", &create},
-                             std::pair{"createNew", &create_new}}) {
+  for (auto [key, target] :
+       {std::pair{"read", &read}, std::pair{"write", &write}, std::pair{"append", &append},
+        std::pair{"truncate", &truncate}, std::pair{"create", &create}, std::pair{"createNew", &create_new}}) {
     auto value = flag(call, options, key, false);
     if (!value) return make_error(value.error());
     *target = *value;
@@ -80,7 +82,8 @@ Result<int> open_flags(const FsCall& call, const Json& options, mode_t& mode) {
   mode = kPrivateFileMode;
   if (auto given = options.find("mode"); given != options.end() && !given->is_null()) {
     if (!given->is_number_integer() || given->get<std::int64_t>() < 0 || given->get<std::int64_t>() > 07777)
-      return make_error(invalid_args("options", call.request.command, "`mode`: " + invalid_type(*given, "a permission mode")));
+      return make_error(
+          invalid_args("options", call.request.command, "`mode`: " + invalid_type(*given, "a permission mode")));
     mode = static_cast<mode_t>(given->get<std::int64_t>());
   }
   return flags;
@@ -167,11 +170,13 @@ InvokeResponse seek_command(FsCall& call) {
   if (!file) return fail(file.error());
   auto offset = required_arg(call.request, "offset");
   if (!offset) return fail(offset.error());
-  if (!offset->is_number_integer()) return fail(invalid_args("offset", call.request.command, invalid_type(*offset, "an integer")));
+  if (!offset->is_number_integer())
+    return fail(invalid_args("offset", call.request.command, invalid_type(*offset, "an integer")));
   auto whence = required_unsigned(call.request, "whence");
   if (!whence) return fail(whence.error());
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-  if (*whence > 2) return fail(invalid_args("whence", call.request.command, "expected 0 (start), 1 (current) or 2 (end)"));
+  if (*whence > 2)
+    return fail(invalid_args("whence", call.request.command, "expected 0 (start), 1 (current) or 2 (end)"));
   const off_t position = ::lseek((*file)->fd.get(), offset->get<std::int64_t>(), kWhence[*whence]);
   if (position < 0) return fail(fs_failure("seek", (*file)->path, system_error_text(errno)));
   return Json(static_cast<std::uint64_t>(position));
@@ -182,7 +187,8 @@ InvokeResponse fstat_command(FsCall& call) {
   auto file = resource_of<OpenFile>(call, holder);
   if (!file) return fail(file.error());
   struct stat info {};
-  if (::fstat((*file)->fd.get(), &info) != 0) return fail(fs_failure("read metadata", (*file)->path, system_error_text(errno)));
+  if (::fstat((*file)->fd.get(), &info) != 0)
+    return fail(fs_failure("read metadata", (*file)->path, system_error_text(errno)));
   return file_info_json(info);
 }
 

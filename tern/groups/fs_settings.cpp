@@ -9,8 +9,7 @@ Result<std::optional<bool>> parse_require_literal_leading_dot(const Json& settin
   if (!settings.is_object()) return make_error(invalid_type(settings, "struct Config"));
   auto value = settings.find("requireLiteralLeadingDot");
   if (value == settings.end() || value->is_null()) return std::optional<bool>{};
-  if (!value->is_boolean())
-    return make_error("`requireLiteralLeadingDot`: " + invalid_type(*value, "a boolean"));
+  if (!value->is_boolean()) return make_error("`requireLiteralLeadingDot`: " + invalid_type(*value, "a boolean"));
   return std::optional<bool>{value->get<bool>()};
 }
 

@@ -24,8 +24,8 @@ Result<bool> flag_option(const FsCall& call, const Json& options, const char* ke
   auto found = options.find(key);
   if (found == options.end() || found->is_null()) return false;
   if (!found->is_boolean())
-    return make_error(invalid_args("options", call.request.command, std::string("`") + key + "`: " +
-                                                                        invalid_type(*found, "a boolean")));
+    return make_error(invalid_args("options", call.request.command,
+                                   std::string("`") + key + "`: " + invalid_type(*found, "a boolean")));
   return found->get<bool>();
 }
 
@@ -40,14 +40,15 @@ InvokeResponse mkdir_command(FsCall& call) {
   mode_t mode = kPrivateFolderMode;
   if (auto given = options->find("mode"); given != options->end() && !given->is_null()) {
     if (!given->is_number_integer() || given->get<std::int64_t>() < 0 || given->get<std::int64_t>() > 07777)
-      return fail(invalid_args("options", call.request.command, "`mode`: " + invalid_type(*given, "a permission mode")));
+      return fail(
+          invalid_args("options", call.request.command, "`mode`: " + invalid_type(*given, "a permission mode")));
     mode = static_cast<mode_t>(given->get<std::int64_t>());
   }
 
   struct stat before {};
   const bool existed = ::stat(path->c_str(), &before) == 0;
-  const int status = *recursive ? g_mkdir_with_parents(path->c_str(), static_cast<int>(mode))
-                                : ::mkdir(path->c_str(), mode);
+  const int status =
+      *recursive ? g_mkdir_with_parents(path->c_str(), static_cast<int>(mode)) : ::mkdir(path->c_str(), mode);
   if (status != 0) return fail(fs_failure("create directory", shown, system_error_text(errno)));
   // The umask must not loosen or tighten what was asked for; a folder that was there already
   // keeps its own mode.

@@ -24,8 +24,7 @@ Result<std::optional<std::string>> optional_string(const InvokeRequest& request,
   auto value = optional_arg(request, name);
   if (!value) return make_error(value.error());
   if (!*value) return std::optional<std::string>{};
-  if (!(*value)->is_string())
-    return make_error(invalid_args(name, request.command, invalid_type(**value, "a string")));
+  if (!(*value)->is_string()) return make_error(invalid_args(name, request.command, invalid_type(**value, "a string")));
   return std::optional<std::string>{(*value)->get<std::string>()};
 }
 

@@ -46,7 +46,8 @@ Result<std::string> admitted(const Invoke& invoke, AppHandle& app, const OpenerS
   const auto& authority = app.context().runtime_authority;
   if (!authority) return make_error("forbidden path: " + path);
   const BaseDirectoryResolver directories(app.context().config.identifier);
-  if (auto refused = acl::admit_path(path, *authority, invoke.acl, invoke.request.group, state.no_runtime_paths, directories))
+  if (auto refused =
+          acl::admit_path(path, *authority, invoke.acl, invoke.request.group, state.no_runtime_paths, directories))
     return make_error(*refused);
   return path;
 }

@@ -24,8 +24,9 @@ Result<Json> resolve_directory(const InvokeRequest& request, AppHandle& app) {
     return make_error(invalid_args("directory", request.command, invalid_type(*code, "a base directory code")));
   auto directory = base_directory_from_code(code->get<std::int64_t>());
   if (!directory)
-    return make_error(invalid_args("directory", request.command,
-                                   "invalid value: " + describe_json_value(*code) + ", expected a base directory code"));
+    return make_error(
+        invalid_args("directory", request.command,
+                     "invalid value: " + describe_json_value(*code) + ", expected a base directory code"));
   auto folder = resolve_base_directory(*directory, app.context().config.identifier);
   if (!folder) return make_error("unknown path");
   return Json(*folder);
@@ -92,12 +93,12 @@ const std::map<std::string, PathCommand, std::less<>>& path_commands() {
 Result<CommandGroup> make_path_group() {
   CommandGroupBuilder builder("path");
   builder.handler([](Invoke& invoke, AppHandle& app) {
-        const auto& commands = path_commands();
-        auto command = commands.find(invoke.request.command);
-        if (command == commands.end()) return false;
-        answer(invoke.responder, command->second(invoke.request, app));
-        return true;
-      });
+    const auto& commands = path_commands();
+    auto command = commands.find(invoke.request.command);
+    if (command == commands.end()) return false;
+    answer(invoke.responder, command->second(invoke.request, app));
+    return true;
+  });
   return std::move(builder).build();
 }
 

@@ -53,8 +53,8 @@ TEST(PathOps, DirnameBasenameAndExtname) {
   EXPECT_EQ(basename_of("/a/.csv", ".csv"), ".csv") << "a name is never cut to nothing";
   EXPECT_EQ(basename_of("/a/accounts.csv", ".json"), "accounts.csv");
 
-  const Case extnames[] = {{"index.html", ".html"}, {"/a/b.tar.gz", ".gz"}, {"/a/.bashrc", ""}, {"/a.d/b", ""},
-                           {"name.", "."}, {"..", ""}};
+  const Case extnames[] = {{"index.html", ".html"}, {"/a/b.tar.gz", ".gz"}, {"/a/.bashrc", ""},
+                           {"/a.d/b", ""},          {"name.", "."},         {"..", ""}};
   for (const auto& c : extnames) EXPECT_EQ(extname_of(c.input), c.expected) << c.input;
 }
 

@@ -101,7 +101,8 @@ void stdin_write(Invoke& invoke, ShellState& state) {
       data.push_back(static_cast<std::uint8_t>(item.get<std::int64_t>()));
     }
   } else {
-    return invoke.responder.reject(invalid_args("buffer", invoke.request.command, invalid_type(*buffer, "a string or bytes")));
+    return invoke.responder.reject(
+        invalid_args("buffer", invoke.request.command, invalid_type(*buffer, "a string or bytes")));
   }
   auto written = state.children.write_stdin(*pid, data);
   if (!written) return invoke.responder.reject(written.error());

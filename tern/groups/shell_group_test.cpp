@@ -93,7 +93,8 @@ class ShellGroupTest : public ::testing::Test {
     cat.emplace("name", acl::ScopeValue("cat"));
     cat.emplace("cmd", acl::ScopeValue("/bin/cat"));
     auto& scope = capability.command_scopes[7];
-    scope.allow = {acl::ScopeValue(std::move(echo)), acl::ScopeValue(std::move(sleeper)), acl::ScopeValue(std::move(cat))};
+    scope.allow = {acl::ScopeValue(std::move(echo)), acl::ScopeValue(std::move(sleeper)),
+                   acl::ScopeValue(std::move(cat))};
     return capability;
   }
 

@@ -55,12 +55,13 @@ inline acl::ResolvedCapabilitySet test_capability() {
 }
 
 inline Context make_test_context(acl::ResolvedCapabilitySet capability) {
-  Context context{Config{}, PackageInfo{}, std::nullopt, Icon{}, nullptr,
-                  assets::AssetProvider(assets::AssetDescriptor{}), {}};
+  Context context{
+      Config{}, PackageInfo{}, std::nullopt, Icon{}, nullptr, assets::AssetProvider(assets::AssetDescriptor{}), {}};
   context.config.identifier = "com.example.groups";
   context.package_info.name = "keplin";
   context.package_info.version = SemVer{1, 0, 1, "", ""};
-  context.runtime_authority = std::make_unique<acl::RuntimeAuthority>(acl::PermissionCatalogue{}, std::move(capability));
+  context.runtime_authority =
+      std::make_unique<acl::RuntimeAuthority>(acl::PermissionCatalogue{}, std::move(capability));
   return context;
 }
 
@@ -103,7 +104,9 @@ struct Answer {
   bool given() const { return slot->has_value(); }
   bool rejected() const { return given() && std::holds_alternative<InvokeError>(**slot); }
   std::string error() const { return rejected() ? std::get<InvokeError>(**slot).message : "(not rejected)"; }
-  Json json() const { return given() && std::holds_alternative<Json>(**slot) ? std::get<Json>(**slot) : Json("(no JSON)"); }
+  Json json() const {
+    return given() && std::holds_alternative<Json>(**slot) ? std::get<Json>(**slot) : Json("(no JSON)");
+  }
   Bytes bytes() const { return given() && std::holds_alternative<Bytes>(**slot) ? std::get<Bytes>(**slot) : Bytes{}; }
 };
 
