@@ -8,6 +8,7 @@
 #include "tern/groups/app_group.hpp"
 #include "tern/groups/path_group.hpp"
 #include "tern/gtk/asset_scheme.hpp"
+#include "tern/gtk/file_drop.hpp"
 #include "tern/gtk/ipc_scheme.hpp"
 #include "tern/gtk/main_thread.hpp"
 #include "tern/gtk/window.hpp"
@@ -77,6 +78,11 @@ WebKitWebView* Application::create_web_view(const WindowConfig& config) {
                                             "user-content-manager", manager.get(), "settings", settings.get(),
                                             "is-controlled-by-automation", automation_, nullptr));
   g_object_set_data_full(G_OBJECT(view), webview_label_key, g_strdup(config.label.c_str()), g_free);
+  if (config.drag_drop_enabled) {
+    report_file_drops(view, [this, label = config.label](std::vector<std::string> paths) {
+      emit(RunEvent{RunEvent::Kind::DragDrop, label, std::move(paths)});
+    });
+  }
   return view;
 }
 
@@ -134,6 +140,9 @@ void Application::run() {
   // Local storage holds the only copy of the page's data: keep it in a persistent per-user folder.
   std::string storage = (std::filesystem::path(*data_dir) / "webview").string();
   std::string cache = (std::filesystem::path(*cache_dir) / "webview").string();
+  // Made here so that the folders are the user's alone before the web view fills them.
+  g_mkdir_with_parents(storage.c_str(), 0700);
+  g_mkdir_with_parents(cache.c_str(), 0700);
   GObjectPtr<WebKitWebsiteDataManager> data_manager(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
       WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", storage.c_str(), "base-cache-directory", cache.c_str(),
       nullptr)));
