@@ -7,6 +7,7 @@
 #include "tern/core/context.hpp"
 #include "tern/groups/dialog_options.hpp"
 #include "tern/groups/json_args.hpp"
+#include "tern/js/scripts.hpp"
 
 namespace tern::groups {
 namespace {
@@ -81,7 +82,7 @@ void message_box(Invoke& invoke, AppHandle& app) {
 
 Result<CommandGroup> make_dialog_group() {
   CommandGroupBuilder builder("dialog");
-  builder
+  builder.init_script(std::string(js::dialog_init))
       .setup([](AppHandle&, const Json& settings) -> Result<void> {
         if (!settings.is_null()) return make_error(invalid_type(settings, "unit"));
         return {};

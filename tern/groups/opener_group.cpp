@@ -10,6 +10,7 @@
 #include "tern/groups/json_args.hpp"
 #include "tern/groups/path_ops.hpp"
 #include "tern/groups/uri_launch.hpp"
+#include "tern/js/scripts.hpp"
 
 namespace tern::groups {
 namespace {
@@ -92,7 +93,7 @@ void reveal_item_in_dir(Invoke& invoke, AppHandle& app, const OpenerState& state
 
 Result<CommandGroup> make_opener_group() {
   CommandGroupBuilder builder("opener");
-  builder
+  builder.init_script(std::string(js::opener_init))
       .setup([](AppHandle& app, const Json& settings) -> Result<void> {
         auto leading_dot = parse_require_literal_leading_dot(settings);
         if (!leading_dot) return make_error(leading_dot.error());

@@ -9,6 +9,7 @@
 #include "tern/groups/program_scope.hpp"
 #include "tern/groups/shell_state.hpp"
 #include "tern/groups/uri_launch.hpp"
+#include "tern/js/scripts.hpp"
 
 namespace tern::groups {
 namespace {
@@ -120,7 +121,7 @@ void kill(Invoke& invoke, ShellState& state) {
 
 Result<CommandGroup> make_shell_group() {
   CommandGroupBuilder builder("shell");
-  builder
+  builder.init_script(std::string(js::shell_init))
       .setup([](AppHandle& app, const Json& settings) -> Result<void> {
         auto pattern = OpenPattern::from_settings(settings);
         if (!pattern) return make_error(pattern.error());

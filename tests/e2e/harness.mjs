@@ -176,12 +176,15 @@ export async function windowSize(windowId) {
   return { width, height };
 }
 
-/** Types into whatever window has the focus, then presses Return. */
+/**
+ * Activates a window and types into it, then presses Return. Keys go to the focused window: GTK
+ * ignores keys that are sent to a window directly.
+ */
 export async function typeAndEnter(windowId, text) {
   await sh('xdotool', ['windowactivate', '--sync', windowId]).catch(() => {});
   if (text !== undefined) {
-    await sh('xdotool', ['key', '--window', windowId, 'ctrl+a']);
-    await sh('xdotool', ['type', '--window', windowId, '--delay', '20', text]);
+    await sh('xdotool', ['key', 'ctrl+a']);
+    await sh('xdotool', ['type', '--delay', '20', text]);
   }
-  await sh('xdotool', ['key', '--window', windowId, 'Return']);
+  await sh('xdotool', ['key', 'Return']);
 }
