@@ -96,7 +96,15 @@ describe('the process', () => {
     const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
     try {
       const [windowId] = await windowsOf(child.pid, { name: 'Keplin' });
-      await sh('wmctrl', ['-i', '-c', `0x${Number(windowId).toString(16).padStart(8, '0')}`]);
+      // A close request that reaches the window manager before it manages the new window is
+      // dropped, so ask again until the process has ended.
+      const hex = `0x${Number(windowId).toString(16).padStart(8, '0')}`;
+      let ended = false;
+      exited.then(() => { ended = true; });
+      for (let attempt = 0; attempt < 20 && !ended; attempt++) {
+        await sh('wmctrl', ['-i', '-c', hex]).catch(() => {});
+        await new Promise((r) => setTimeout(r, 500));
+      }
       assert.deepEqual(await exited, { code: 0, signal: null });
     } finally {
       child.kill('SIGKILL');
