@@ -36,7 +36,8 @@ export function makeHome({ documents = true } = {}) {
   chmodSync(paths.runtimeDir, 0o700);
   if (documents) mkdirSync(paths.documents);
   writeFileSync(join(paths.configHome, 'user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
-  paths.remove = () => rmSync(home, { recursive: true, force: true });
+  // The web processes may still be writing their caches for a moment after the program quits.
+  paths.remove = () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   return paths;
 }
 
