@@ -1,0 +1,299 @@
+// What the page tests share: driving the account book's own controls, reading its stores, and
+// watching what it says on the console, in toasts and in message boxes.
+import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { By } from 'selenium-webdriver';
+import { buildDir, inPage, launch, makeHome, sh, waitFor } from './harness.mjs';
+
+function cacheSetting(name, fallback) {
+  const cache = join(buildDir, 'CMakeCache.txt');
+  if (!existsSync(cache)) return fallback;
+  const match = new RegExp(`^${name}:[A-Z]+=(.*)$`, 'm').exec(readFileSync(cache, 'utf8'));
+  return match ? match[1] : fallback;
+}
+
+/** The obfuscation key and donation address the program under test was built with. */
+export const obfuscationKey = cacheSetting('KEPLIN_OBFUSCATION_KEY', 'MorbelLiftWynda');
+export const donationUrl = cacheSetting('KEPLIN_DONATION_URL', 'https://donate.varnholt.example/keplin');
+
+/**
+ * Reference obfuscation, built on Buffer rather than the page's btoa path: each UTF-16 unit XOR
+ * the key's unit, taken as one byte, then standard Base64.
+ */
+export function obfuscate(password, key = obfuscationKey) {
+  const bytes = Buffer.alloc(password.length);
+  for (let i = 0; i < password.length; i++) {
+    const unit = password.charCodeAt(i) ^ key.charCodeAt(i % key.length);
+    if (unit > 0xff) throw new Error('outside the password limit');
+    bytes[i] = unit;
+  }
+  return bytes.toString('base64');
+}
+
+export const MASK = '••••••••';
+
+/** A record as the editor stores it. */
+export function stored({ service, id, pass, memo = '' }) {
+  return { service, id, pass: obfuscate(pass), memo };
+}
+
+/**
+ * Restarts the page as a new start of the program would: local storage set to `accounts`
+ * (left alone when undefined), the page reloaded, and the settings loaded.
+ */
+export async function restartPage(driver, accounts) {
+  const value = accounts === undefined || accounts === null || typeof accounts === 'string' ? accounts : JSON.stringify(accounts);
+  await driver.executeScript(
+    `const [mode, value] = arguments;
+     if (mode === 'remove') localStorage.removeItem('accounts');
+     else if (mode === 'set') localStorage.setItem('accounts', value);
+     window.__stalePage = true;
+     setTimeout(() => location.reload(), 0);`,
+    accounts === undefined ? 'keep' : accounts === null ? 'remove' : 'set',
+    value ?? '',
+  );
+  await waitFor(
+    async () =>
+      driver.executeScript(
+        `return !window.__stalePage && document.readyState === 'complete'
+           && document.documentElement.hasAttribute('data-theme');`,
+      ),
+    { what: 'the page to restart and load its settings' },
+  );
+  await spyOnPage(driver);
+}
+
+/** Wait for the first start of a freshly launched program to settle. */
+export async function settled(driver) {
+  await waitFor(async () => driver.executeScript(`return document.documentElement.hasAttribute('data-theme');`), {
+    what: 'the settings to load',
+  });
+  await spyOnPage(driver);
+}
+
+/**
+ * Records every console line and every alert text in the page (the alert still reaches the
+ * native message box).
+ */
+export async function spyOnPage(driver) {
+  await driver.executeScript(`
+    if (window.__spied) return;
+    window.__spied = true;
+    window.__console = [];
+    window.__alerts = [];
+    for (const level of ['log', 'error']) {
+      const original = console[level].bind(console);
+      console[level] = (...parts) => {
+        window.__console.push(level + ' ' + parts.map((part) =>
+          part instanceof Error ? part.message : String(part)).join(' '));
+        original(...parts);
+      };
+    }
+    const originalAlert = window.alert;
+    window.alert = (message) => {
+      window.__alerts.push(String(message));
+      return originalAlert(message);
+    };`);
+}
+
+export async function consoleLines(driver) {
+  return driver.executeScript('return window.__console.slice();');
+}
+
+export async function alerts(driver) {
+  return driver.executeScript('return window.__alerts.slice();');
+}
+
+export async function waitForConsole(driver, prefix) {
+  return waitFor(async () => (await consoleLines(driver)).find((line) => line.startsWith(prefix)), {
+    what: `a console line starting with "${prefix}"`,
+  });
+}
+
+export async function accounts(driver) {
+  return driver.executeScript(`return localStorage.getItem('accounts');`);
+}
+
+export async function accountList(driver) {
+  return JSON.parse((await accounts(driver)) ?? '[]');
+}
+
+export function mirrorPath(home) {
+  return join(home.documents, 'passwords.json');
+}
+
+export function readMirror(home) {
+  const path = mirrorPath(home);
+  return existsSync(path) ? readFileSync(path, 'utf8') : undefined;
+}
+
+/** Waits until passwords.json holds exactly `list` in its pretty form. */
+export async function mirrorHolds(home, list) {
+  const expected = JSON.stringify(list, null, 2);
+  await waitFor(async () => readMirror(home) === expected, { what: 'passwords.json to hold the list' });
+}
+
+export async function byId(driver, id) {
+  return driver.findElement(By.id(id));
+}
+
+export async function button(driver, caption, within = '') {
+  // The caption may stand beside an icon or a label of its own inside the button.
+  return driver.findElement(
+    By.xpath(`${within}//button[normalize-space()='${caption}' or ./*[normalize-space()='${caption}']]`),
+  );
+}
+
+export async function click(driver, css) {
+  await driver.findElement(By.css(css)).click();
+}
+
+export async function isHidden(driver, id) {
+  return driver.executeScript(`return document.getElementById(arguments[0]).classList.contains('hidden');`, id);
+}
+
+export async function toastText(driver) {
+  return driver.executeScript(`
+    const toast = document.getElementById('toast');
+    return toast.classList.contains('hidden') ? null : toast.textContent;`);
+}
+
+export async function waitForToast(driver, text) {
+  await waitFor(async () => (await toastText(driver)) === text, { what: `the toast "${text}"` });
+}
+
+/** Fills the editor's fields as they stand (no key events needed for characters like あ). */
+export async function fillEditor(driver, { service = '', id = '', pass = '', memo = '' }) {
+  await driver.executeScript(
+    `const [values] = arguments;
+     document.getElementById('fService').value = values.service;
+     document.getElementById('fId').value = values.id;
+     document.getElementById('fPass').value = values.pass;
+     document.getElementById('fMemo').value = values.memo;`,
+    { service, id, pass, memo },
+  );
+}
+
+export async function editorValues(driver) {
+  return driver.executeScript(`return {
+    title: document.getElementById('modalTitle').textContent,
+    service: document.getElementById('fService').value,
+    id: document.getElementById('fId').value,
+    pass: document.getElementById('fPass').value,
+    memo: document.getElementById('fMemo').value,
+  };`);
+}
+
+/** Adds a record through the header's button and the editor's save button. */
+export async function addThroughEditor(driver, record) {
+  await (await button(driver, '新規登録')).click();
+  await fillEditor(driver, record);
+  await (await button(driver, '保存', "//*[@id='modal']")).click();
+}
+
+/** Opens a card's body (and waits for its unfolding) so that its buttons can be clicked. */
+export async function openCard(driver, position) {
+  await driver.findElement(By.css(`#card-${position} [data-action="toggle"]`)).click();
+  await waitFor(
+    async () =>
+      driver.executeScript(
+        `const wrap = document.getElementById('wrap-' + arguments[0]);
+         return wrap.classList.contains('is-open') && wrap.getBoundingClientRect().height > 40
+           && getComputedStyle(wrap).opacity === '1';`,
+        position,
+      ),
+    { what: `card ${position} to open` },
+  );
+}
+
+export async function cardAction(driver, position, action) {
+  await driver.findElement(By.css(`#card-${position} [data-action="${action}"]`)).click();
+}
+
+/** What every card shows: its ID number, service name and password text, in list order. */
+export async function cards(driver) {
+  return driver.executeScript(`
+    return Array.from(document.getElementById('list').children).map((card) => ({
+      id: card.id,
+      service: card.querySelector('[data-action="toggle"]').textContent,
+      pass: card.querySelector('[id^="pass-text-"]').textContent,
+      passId: card.querySelector('[id^="pass-text-"]').id,
+    }));`);
+}
+
+/** Runs `body` in the page and fails the test on a rejection. */
+export async function page(driver, body, ...args) {
+  const result = await inPage(driver, body, ...args);
+  if (result && 'error' in result) throw new Error(`page script failed: ${result.error}`);
+  return result.value;
+}
+
+/** X window ids of the program's visible windows. */
+export async function visibleWindows(pid) {
+  const out = await sh('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]).catch(() => '');
+  return out.trim().split('\n').filter(Boolean);
+}
+
+/** Waits for a window of the program whose title is exactly `title`. */
+export async function windowTitled(pid, title) {
+  return waitFor(async () => {
+    for (const id of await visibleWindows(pid)) {
+      const name = (await sh('xdotool', ['getwindowname', id]).catch(() => '')).trim();
+      if (name === title) return id;
+    }
+    return undefined;
+  }, { what: `a window titled "${title}"` });
+}
+
+/**
+ * Sends keys to one window as real input: GTK drops the synthetic events that `xdotool --window`
+ * makes, so the window is focused first and the keys go through the XTEST extension.
+ */
+export async function keysTo(windowId, ...steps) {
+  await sh('xdotool', ['windowactivate', '--sync', windowId]).catch(() => {});
+  await sh('xdotool', ['windowfocus', '--sync', windowId]).catch(() => {});
+  for (const step of steps) {
+    if ('type' in step) await sh('xdotool', ['type', '--delay', '15', step.type]);
+    else await sh('xdotool', ['key', '--clearmodifiers', step.key]);
+  }
+}
+
+/** Answers a native file dialog with a full path typed into it. */
+export async function answerFileDialog(windowId, path, { openDialog = false } = {}) {
+  if (openDialog) {
+    // Typing "/" into the file list opens the location entry but loses the next keys on the way.
+    await keysTo(windowId, { key: 'ctrl+l' });
+    await new Promise((r) => setTimeout(r, 400));
+  }
+  await keysTo(windowId, { key: 'ctrl+a' }, { type: path });
+  // The location entry's completion pop-up would swallow a Return that follows the typing at once.
+  await new Promise((r) => setTimeout(r, 600));
+  await keysTo(windowId, { key: 'Return' });
+}
+
+/** Closes the message box that an alert opened (title `keplin`) with its OK button. */
+export async function dismissMessageBox(pid) {
+  const id = await windowTitled(pid, 'keplin');
+  await keysTo(id, { key: 'Return' });
+  await waitFor(async () => !(await visibleWindows(pid)).includes(id), { what: 'the message box to close' });
+}
+
+/** Removes a test home once the program's helper processes have let go of it. */
+export function removeHome(home) {
+  rmSync(home.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+}
+
+/**
+ * Launches the program as the harness does, but removes a fresh home with retries: the web
+ * view's helper processes may still be writing their caches when the program has gone.
+ */
+export async function startKeplin({ home, env = {} } = {}) {
+  const own = home ?? makeHome();
+  const session = await launch({ home: own, env, keepHome: true });
+  const quit = session.quit.bind(session);
+  session.quit = async () => {
+    await quit();
+    if (!home) removeHome(own);
+  };
+  return session;
+}
