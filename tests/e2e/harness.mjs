@@ -122,6 +122,11 @@ export async function launch({ home = makeHome(), env = {}, keepHome = false } =
       await driver.quit().catch(() => {});
       driverProcess.kill('SIGTERM');
       await new Promise((r) => (driverProcess.exitCode !== null ? r() : driverProcess.once('exit', r)));
+      // The program writes into the home until it is gone.
+      await waitFor(async () => {
+        try { process.kill(pid, 0); } catch { return true; }
+        return false;
+      }, { timeout: 5000, what: 'the program to end' }).catch(() => {});
       if (!keepHome) home.remove();
     },
   };

@@ -149,18 +149,25 @@ describe('the embedded page', () => {
 
   test('the card list has one column under 640 pixels and two from 640 up to the widest window', async () => {
     const record = (n) => stored({ service: `service ${n}`, id: `user${n}`, pass: `pw${n}` });
-    await restartPage(driver, [record(1), record(2), record(3)]);
     const widths = [[450, 1], [600, 1], [639, 1], [640, 2], [800, 2], [1000, 2]];
     try {
-      for (const [width, columns] of widths) {
-        await sh('xdotool', ['windowsize', windowId, String(width), '600']);
-        await waitFor(async () => (await driver.executeScript('return window.innerWidth')) === width,
-          { timeout: 5000, what: `a viewport ${width} pixels wide` });
-        const layout = await driver.executeScript(`
-          const list = document.getElementById('list');
-          const lefts = new Set(Array.from(list.children, (card) => Math.round(card.getBoundingClientRect().left)));
-          return { tracks: getComputedStyle(list).gridTemplateColumns.split(' ').length, lefts: lefts.size };`);
-        assert.deepEqual(layout, { tracks: columns, lefts: columns }, `${width} pixels`);
+      // An empty list still has its tracks, and neither list may show a horizontal scrollbar.
+      for (const book of [[record(1), record(2), record(3)], []]) {
+        await restartPage(driver, book);
+        for (const [width, columns] of widths) {
+          await sh('xdotool', ['windowsize', windowId, String(width), '600']);
+          await waitFor(async () => (await driver.executeScript('return window.innerWidth')) === width,
+            { timeout: 5000, what: `a viewport ${width} pixels wide` });
+          const layout = await driver.executeScript(`
+            const list = document.getElementById('list');
+            const lefts = new Set(Array.from(list.children, (card) => Math.round(card.getBoundingClientRect().left)));
+            return { tracks: getComputedStyle(list).gridTemplateColumns.split(' ').length,
+              lefts: lefts.size, scrollbarHeight: list.offsetHeight - list.clientHeight };`);
+          const where = `${width} pixels, ${book.length} cards`;
+          assert.equal(layout.tracks, columns, where);
+          if (book.length) assert.equal(layout.lefts, columns, where);
+          assert.equal(layout.scrollbarHeight, 0, `${where}: a horizontal scrollbar under the list`);
+        }
       }
     } finally {
       await sh('xdotool', ['windowsize', windowId, '800', '600']);
