@@ -1,5 +1,7 @@
 #include <glib.h>
 
+#include <string>
+
 #include "tern/core/args.hpp"
 #include "tern/core/glib_ptr.hpp"
 #include "tern/groups/file_read.hpp"
@@ -28,12 +30,16 @@ InvokeResponse write_command(FsCall& call) {
   auto header = request.header("path");
   if (!header)
     return fail(invalid_args("path", request.command, "command " + request.command + " missing required key path"));
-  GCharPtr decoded(g_uri_unescape_string(header->c_str(), nullptr));
+  // An escaped NUL decodes too, so that path admission refuses such a path like any other command does.
+  GBytesPtr decoded(g_uri_unescape_bytes(header->c_str(), static_cast<gssize>(header->size()), nullptr, nullptr));
   if (!decoded) return fail(invalid_args("path", request.command, "the path is not validly percent-encoded"));
+  gsize decoded_size = 0;
+  const auto* decoded_data = static_cast<const char*>(g_bytes_get_data(decoded.get(), &decoded_size));
+  const std::string decoded_path(decoded_data ? decoded_data : "", decoded_size);
 
   auto options = parse_write_options_header(request.header("options"));
   if (!options) return fail(invalid_args("options", request.command, options.error()));
-  auto full = call.under_base_directory(decoded.get(), options->base_dir);
+  auto full = call.under_base_directory(decoded_path, options->base_dir);
   if (!full) return fail(full.error());
   auto path = call.admit(*full);
   if (!path) return fail(path.error());
