@@ -730,4 +730,3 @@ if (bridgeReady) {
   window.addEventListener('keydown', closeOnEscape);
 }
 
-export { encryptPassword, decryptPassword, parseCsv, accountsToCsv, csvToAccounts };

@@ -293,7 +293,28 @@ export async function startKeplin({ home, env = {} } = {}) {
   const quit = session.quit.bind(session);
   session.quit = async () => {
     await quit();
+    // A program that outlives its driver keeps the driver's output pipe open, and with it the test.
+    await stopProcess(session.pid);
     if (!home) removeHome(own);
   };
   return session;
+}
+
+function alive(pid) {
+  try {
+    // A zombie has ended already; only its parent can clear it away.
+    return !/^\d+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
+  }
+}
+
+/** Waits for a process of ours to end, and ends it when it will not. */
+export async function stopProcess(pid, graceMs = 3000) {
+  const end = Date.now() + graceMs;
+  while (alive(pid) && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
+  if (!alive(pid)) return;
+  process.kill(pid, 'SIGTERM');
+  await new Promise((r) => setTimeout(r, 500));
+  if (alive(pid)) process.kill(pid, 'SIGKILL');
 }

@@ -139,6 +139,20 @@ describe('settings and theme', () => {
     });
   }
 
+  test('only data-theme dark shows the dark colours; no attribute or any other value the light ones', async () => {
+    await restartPage(driver);
+    const backgroundWith = (value) =>
+      driver.executeScript(`
+        const root = document.documentElement;
+        if (arguments[0] === null) root.removeAttribute('data-theme');
+        else root.setAttribute('data-theme', arguments[0]);
+        return [getComputedStyle(document.body).backgroundColor, getComputedStyle(document.body).color];`, value);
+    assert.deepEqual(await backgroundWith(null), [LIGHT_BACKGROUND, 'rgb(26, 29, 46)']);
+    assert.deepEqual(await backgroundWith('dark'), [DARK_BACKGROUND, 'rgb(232, 230, 240)']);
+    assert.deepEqual(await backgroundWith('Dark'), [LIGHT_BACKGROUND, 'rgb(26, 29, 46)']);
+    assert.deepEqual(await backgroundWith('light'), [LIGHT_BACKGROUND, 'rgb(26, 29, 46)']);
+  });
+
   test('a settings file that cannot be read gives the dark theme, and a switch that cannot write stays on screen', async () => {
     rmSync(configPath, { force: true });
     mkdirSync(configPath);

@@ -3,7 +3,7 @@ import { describe, test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { By, Key, Origin } from 'selenium-webdriver';
-import { makeHome, sh, waitFor } from './harness.mjs';
+import { makeHome, sh, waitFor, windowsOf } from './harness.mjs';
 import {
   MASK,
   accountList,
@@ -344,6 +344,32 @@ describe('account store and record editor', () => {
     assert.equal(await accounts(driver), '{"service":"x"}');
     assert.equal(await isHidden(driver, 'modal'), false);
     assert.equal(readMirror(home), undefined);
+  });
+});
+
+describe('card grid against the window width', () => {
+  test('below 640 pixels one column of cards, from 640 pixels two', async () => {
+    const session = await startKeplin();
+    try {
+      const { driver } = session;
+      await settled(driver);
+      await restartPage(driver, [alice, bob, carol].map(stored));
+      const [windowId] = await windowsOf(session.pid, { name: 'Keplin' });
+      const columnsAt = async (width) => {
+        await sh('xdotool', ['windowsize', '--sync', windowId, String(width), '600']).catch(() => {});
+        await waitFor(async () => (await driver.executeScript('return window.innerWidth;')) === width, {
+          what: `a viewport ${width} pixels wide`,
+        });
+        return driver.executeScript(`
+          const tops = Array.from(document.querySelectorAll('.list-card')).map((card) => card.getBoundingClientRect().top);
+          return tops.filter((top) => top === tops[0]).length;`);
+      };
+      assert.equal(await columnsAt(639), 1);
+      assert.equal(await columnsAt(640), 2);
+      assert.equal(await columnsAt(800), 2);
+    } finally {
+      await session.quit();
+    }
   });
 });
 
