@@ -168,6 +168,32 @@ describe('drag reordering', () => {
     await waitForToast(driver, '保存しました');
   });
 
+  test('a card that gives way across columns jumps sideways and glides only vertically', async () => {
+    // Two columns: Shop moves from the second row's first column to the first row's second.
+    await driver.executeScript(`
+      const target = document.getElementById('card-2');
+      window.__glide = [];
+      const started = performance.now();
+      const sample = () => {
+        window.__glide.push(new DOMMatrixReadOnly(getComputedStyle(target).transform).toJSON());
+        if (performance.now() - started < 1500) requestAnimationFrame(sample);
+      };
+      requestAnimationFrame(sample);`);
+    const before = await driver.executeScript(`return document.getElementById('card-2').getBoundingClientRect().toJSON();`);
+    await drag(driver, 0, [await card(driver, 2)], {
+      midway: () => new Promise((r) => setTimeout(r, 1200)),
+    });
+    await dropped();
+    const after = await driver.executeScript(`
+      return Array.from(document.getElementById('list').children)
+        .find((each) => each.querySelector('[data-action="toggle"]').textContent === 'Shop').getBoundingClientRect().toJSON();`);
+    assert.ok(after.left > before.left && after.top < before.top, 'Shop moved up into the other column');
+    const glide = await driver.executeScript('return window.__glide;');
+    assert.ok(glide.some((matrix) => matrix.f > 10), 'Shop starts from its old height');
+    assert.ok(glide.every((matrix) => matrix.e === 0), 'nothing of the sideways move is animated');
+    assert.equal(glide.at(-1).f, 0, 'the glide ends in place');
+  });
+
   test('a press and release without moving rewrites the list unchanged and shows the toast', async () => {
     await drag(driver, 1);
     await dropped();
