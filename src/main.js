@@ -416,6 +416,9 @@ function startPhysicalDrag(event, position) {
     const offset = oldTop - target.getBoundingClientRect().top;
     target.style.transition = 'none';
     target.style.transform = `translateY(${offset}px)`;
+    // Commit the start position now: were it first resolved together with the frame's change
+    // below, there would be nothing to glide from.
+    void getComputedStyle(target).transform;
     requestAnimationFrame(() => {
       target.style.transition = 'transform 0.4s cubic-bezier(0.2, 1, 0.2, 1)';
       target.style.transform = 'translateY(0)';

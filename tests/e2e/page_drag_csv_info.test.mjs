@@ -5,7 +5,7 @@ import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, wr
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { By, Key, Origin } from 'selenium-webdriver';
-import { makeHome, sh, waitFor } from './harness.mjs';
+import { makeHome, waitFor } from './harness.mjs';
 import {
   MASK,
   accountList,
@@ -15,6 +15,7 @@ import {
   answerFileDialog,
   button,
   cardAction,
+  clipboard,
   cards,
   consoleLines,
   dismissMessageBox,
@@ -171,27 +172,36 @@ describe('drag reordering', () => {
   test('a card that gives way across columns jumps sideways and glides only vertically', async () => {
     // Two columns: Shop moves from the second row's first column to the first row's second.
     await driver.executeScript(`
-      const target = document.getElementById('card-2');
-      window.__glide = [];
-      const started = performance.now();
-      const sample = () => {
-        window.__glide.push(new DOMMatrixReadOnly(getComputedStyle(target).transform).toJSON());
-        if (performance.now() - started < 1500) requestAnimationFrame(sample);
-      };
-      requestAnimationFrame(sample);`);
+      window.__glides = [];
+      document.addEventListener('transitionrun', (event) => {
+        const glide = event.target.getAnimations().find((each) => each.transitionProperty === 'transform');
+        window.__glides.push({
+          card: event.target.querySelector('[data-action="toggle"]')?.textContent,
+          from: glide ? glide.effect.getKeyframes()[0].transform : null,
+        });
+      });`);
+    // Let the cards' fade-in settle, so that their boxes stand where the grid puts them.
+    await new Promise((r) => setTimeout(r, 500));
     const before = await driver.executeScript(`return document.getElementById('card-2').getBoundingClientRect().toJSON();`);
     await drag(driver, 0, [await card(driver, 2)], {
-      midway: () => new Promise((r) => setTimeout(r, 1200)),
+      midway: () => new Promise((r) => setTimeout(r, 600)),
     });
     await dropped();
     const after = await driver.executeScript(`
       return Array.from(document.getElementById('list').children)
         .find((each) => each.querySelector('[data-action="toggle"]').textContent === 'Shop').getBoundingClientRect().toJSON();`);
     assert.ok(after.left > before.left && after.top < before.top, 'Shop moved up into the other column');
-    const glide = await driver.executeScript('return window.__glide;');
-    assert.ok(glide.some((matrix) => matrix.f > 10), 'Shop starts from its old height');
-    assert.ok(glide.every((matrix) => matrix.e === 0), 'nothing of the sideways move is animated');
-    assert.equal(glide.at(-1).f, 0, 'the glide ends in place');
+    const glides = (await driver.executeScript('return window.__glides;')).filter((glide) => glide.card === 'Shop');
+    assert.equal(glides.length, 1, 'Shop glides once');
+    const from = /^translateY\(([\d.]+)px\)$/.exec(glides[0].from);
+    assert.ok(from, `the glide starts from a vertical offset only, not ${glides[0].from}`);
+    // Within the 8 pixels by which a card's fade-in may still lift a box when it is measured.
+    assert.ok(Math.abs(Number(from[1]) - (before.top - after.top)) <= 8, `from its old height: ${from[1]} for ${before.top - after.top}`);
+    assert.equal(
+      await driver.executeScript(`return document.getElementById('card-1').style.transform;`),
+      'translateY(0px)',
+      'and ends in place',
+    );
   });
 
   test('a press and release without moving rewrites the list unchanged and shows the toast', async () => {
@@ -240,11 +250,11 @@ describe('drag reordering', () => {
     await cardAction(driver, 2, 'reveal');
     assert.equal(await driver.findElement(By.id('pass-text-2')).getAttribute('textContent'), alice.pass);
     await cardAction(driver, 2, 'copy-id');
-    await waitFor(async () => (await sh('xclip', ['-o', '-selection', 'clipboard']).catch(() => '')) === alice.id, {
+    await waitFor(async () => (await clipboard(session)) === alice.id, {
       what: 'the moved card to copy its own user ID',
     });
     await cardAction(driver, 2, 'copy-pass');
-    await waitFor(async () => (await sh('xclip', ['-o', '-selection', 'clipboard']).catch(() => '')) === alice.pass, {
+    await waitFor(async () => (await clipboard(session)) === alice.pass, {
       what: 'the moved card to copy its own password',
     });
 
@@ -305,10 +315,10 @@ describe('CSV export and import', () => {
   async function answerDialog(caption, title, path) {
     if (await isHidden(driver, 'settingsModal')) await openSettings();
     await (await button(driver, caption, "//*[@id='settingsModal']")).click();
-    const dialog = await windowTitled(session.pid, title);
-    if (path === null) await keysTo(dialog, { key: 'Escape' });
-    else await answerFileDialog(dialog, path, { openDialog: title === 'Open File' });
-    await waitFor(async () => !(await visibleWindows(session.pid)).includes(dialog), { what: `the ${title} dialog to close` });
+    const dialog = await windowTitled(session, title);
+    if (path === null) await keysTo(session, dialog, { key: 'Escape' });
+    else await answerFileDialog(session, dialog, path, { openDialog: title === 'Open File' });
+    await waitFor(async () => !(await visibleWindows(session)).includes(dialog), { what: `the ${title} dialog to close` });
   }
 
   async function exportTo(path) {
@@ -321,7 +331,7 @@ describe('CSV export and import', () => {
 
   async function finished(message) {
     await waitFor(async () => (await alerts(driver)).includes(message), { what: `the message "${message}"` });
-    await dismissMessageBox(session.pid);
+    await dismissMessageBox(session);
   }
 
   function fixture(name, content) {
@@ -450,7 +460,7 @@ describe('CSV export and import', () => {
     await exportTo(target);
     const message = await waitFor(async () => (await alerts(driver)).find((text) => text.startsWith('エクスポート失敗: ')),
       { what: 'the failure message' });
-    await dismissMessageBox(session.pid);
+    await dismissMessageBox(session);
     assert.match(message, /^エクスポート失敗: .*\/proc\/keplin-export\.csv/);
     assert.equal(await isHidden(driver, 'settingsModal'), false);
   });
@@ -462,12 +472,12 @@ describe('CSV export and import', () => {
     const exportMessage = await waitFor(async () => (await alerts(driver)).find((text) => text.startsWith('エクスポート失敗: ')),
       { what: 'the export failure' });
     assert.ok(exportMessage.length > 'エクスポート失敗: '.length);
-    await dismissMessageBox(session.pid);
+    await dismissMessageBox(session);
 
     await importFrom(fixture('valid.csv', 'h\na,b,c\n'));
     await waitFor(async () => (await alerts(driver)).some((text) => text.startsWith('インポート失敗: ')),
       { what: 'the import failure' });
-    await dismissMessageBox(session.pid);
+    await dismissMessageBox(session);
     assert.equal(await accounts(driver), '{"not":"a list"}');
     assert.equal(readMirror(home), undefined);
     assert.equal(await isHidden(driver, 'settingsModal'), false);

@@ -1,5 +1,6 @@
 // What the page tests share: driving the account book's own controls, reading its stores, and
 // watching what it says on the console, in toasts and in message boxes.
+import { spawn } from 'node:child_process';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
@@ -228,17 +229,29 @@ export async function page(driver, body, ...args) {
   return result.value;
 }
 
+/** A session, or the bare pid of a program on the tests' shared display. */
+function programOf(session) {
+  return typeof session === 'number' ? { pid: session, display: process.env.DISPLAY } : session;
+}
+
+/** The environment for X tools aimed at a session's own display. */
+export function onDisplay(session) {
+  return { env: { ...process.env, DISPLAY: programOf(session).display ?? process.env.DISPLAY } };
+}
+
 /** X window ids of the program's visible windows. */
-export async function visibleWindows(pid) {
-  const out = await sh('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]).catch(() => '');
+export async function visibleWindows(session) {
+  const out = await sh('xdotool', ['search', '--onlyvisible', '--pid', String(programOf(session).pid)], onDisplay(session)).catch(
+    () => '',
+  );
   return out.trim().split('\n').filter(Boolean);
 }
 
 /** Waits for a window of the program whose title is exactly `title`. */
-export async function windowTitled(pid, title) {
+export async function windowTitled(session, title) {
   return waitFor(async () => {
-    for (const id of await visibleWindows(pid)) {
-      const name = (await sh('xdotool', ['getwindowname', id]).catch(() => '')).trim();
+    for (const id of await visibleWindows(session)) {
+      const name = (await sh('xdotool', ['getwindowname', id], onDisplay(session)).catch(() => '')).trim();
       if (name === title) return id;
     }
     return undefined;
@@ -249,33 +262,39 @@ export async function windowTitled(pid, title) {
  * Sends keys to one window as real input: GTK drops the synthetic events that `xdotool --window`
  * makes, so the window is focused first and the keys go through the XTEST extension.
  */
-export async function keysTo(windowId, ...steps) {
-  await sh('xdotool', ['windowactivate', '--sync', windowId]).catch(() => {});
-  await sh('xdotool', ['windowfocus', '--sync', windowId]).catch(() => {});
+export async function keysTo(session, windowId, ...steps) {
+  const options = onDisplay(session);
+  await sh('xdotool', ['windowactivate', '--sync', windowId], options).catch(() => {});
+  await sh('xdotool', ['windowfocus', '--sync', windowId], options).catch(() => {});
   for (const step of steps) {
-    if ('type' in step) await sh('xdotool', ['type', '--delay', '15', step.type]);
-    else await sh('xdotool', ['key', '--clearmodifiers', step.key]);
+    if ('type' in step) await sh('xdotool', ['type', '--delay', '15', step.type], options);
+    else await sh('xdotool', ['key', '--clearmodifiers', step.key], options);
   }
 }
 
 /** Answers a native file dialog with a full path typed into it. */
-export async function answerFileDialog(windowId, path, { openDialog = false } = {}) {
+export async function answerFileDialog(session, windowId, path, { openDialog = false } = {}) {
   if (openDialog) {
     // Typing "/" into the file list opens the location entry but loses the next keys on the way.
-    await keysTo(windowId, { key: 'ctrl+l' });
+    await keysTo(session, windowId, { key: 'ctrl+l' });
     await new Promise((r) => setTimeout(r, 400));
   }
-  await keysTo(windowId, { key: 'ctrl+a' }, { type: path });
+  await keysTo(session, windowId, { key: 'ctrl+a' }, { type: path });
   // The location entry's completion pop-up would swallow a Return that follows the typing at once.
   await new Promise((r) => setTimeout(r, 600));
-  await keysTo(windowId, { key: 'Return' });
+  await keysTo(session, windowId, { key: 'Return' });
 }
 
 /** Closes the message box that an alert opened (title `keplin`) with its OK button. */
-export async function dismissMessageBox(pid) {
-  const id = await windowTitled(pid, 'keplin');
-  await keysTo(id, { key: 'Return' });
-  await waitFor(async () => !(await visibleWindows(pid)).includes(id), { what: 'the message box to close' });
+export async function dismissMessageBox(session) {
+  const id = await windowTitled(session, 'keplin');
+  await keysTo(session, id, { key: 'Return' });
+  await waitFor(async () => !(await visibleWindows(session)).includes(id), { what: 'the message box to close' });
+}
+
+/** What the clipboard of a session's display holds, or undefined. */
+export async function clipboard(session) {
+  return sh('xclip', ['-o', '-selection', 'clipboard'], onDisplay(session)).catch(() => undefined);
 }
 
 /** Removes a test home once the program's helper processes have let go of it. */
@@ -284,17 +303,63 @@ export function removeHome(home) {
 }
 
 /**
- * Launches the program as the harness does, but removes a fresh home with retries: the web
- * view's helper processes may still be writing their caches when the program has gone.
+ * Starts an X server of its own with a window manager. Keyboard focus, the clipboard and the
+ * stacking of windows are per display, so tests that type into dialogs or read the clipboard
+ * cannot disturb each other when the test files run side by side.
+ */
+export async function privateDisplay() {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const number = await new Promise((resolveNumber, reject) => {
+    let text = '';
+    server.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolveNumber(text.trim());
+    });
+    server.once('exit', (code) => reject(new Error(`Xvfb ended with ${code}`)));
+  });
+  const display = `:${number}`;
+  const env = { ...process.env, DISPLAY: display };
+  const manager = spawn('openbox', [], { env, stdio: 'ignore' });
+  await waitFor(async () => {
+    await sh('wmctrl', ['-m'], { env });
+    return true;
+  }, { what: 'the window manager' });
+  return {
+    display,
+    async stop() {
+      for (const child of [manager, server]) {
+        if (child.exitCode !== null || child.signalCode !== null) continue;
+        child.kill('SIGTERM');
+        await new Promise((r) => child.once('exit', r));
+      }
+    },
+  };
+}
+
+/**
+ * Launches the program as the harness does, on a display of its own, and removes a fresh home
+ * with retries: the web view's helper processes may still be writing their caches when the
+ * program has gone.
  */
 export async function startKeplin({ home, env = {} } = {}) {
   const own = home ?? makeHome();
-  const session = await launch({ home: own, env, keepHome: true });
+  const screen = await privateDisplay();
+  let session;
+  try {
+    session = await launch({ home: own, env: { ...env, DISPLAY: screen.display }, keepHome: true });
+  } catch (error) {
+    await screen.stop();
+    throw error;
+  }
+  session.display = screen.display;
   const quit = session.quit.bind(session);
   session.quit = async () => {
     await quit();
     // A program that outlives its driver keeps the driver's output pipe open, and with it the test.
     await stopProcess(session.pid);
+    await screen.stop();
     if (!home) removeHome(own);
   };
   return session;

@@ -3,7 +3,7 @@ import { describe, test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { By, Key, Origin } from 'selenium-webdriver';
-import { makeHome, sh, waitFor, windowsOf } from './harness.mjs';
+import { makeHome, waitFor } from './harness.mjs';
 import {
   MASK,
   accountList,
@@ -11,7 +11,9 @@ import {
   addThroughEditor,
   button,
   cardAction,
+  clipboard,
   cards,
+  consoleLines,
   editorValues,
   fillEditor,
   isHidden,
@@ -183,6 +185,7 @@ describe('account store and record editor', () => {
     assert.equal((await editorValues(driver)).pass, 'abc!');
     await (await button(driver, '保存', "//*[@id='modal']")).click();
     await waitFor(async () => (await accountList(driver))[0].pass === obfuscate('abc!'), { what: 'the obfuscated value' });
+    await mirrorHolds(home, [{ service: 'Legacy', id: 'old', pass: obfuscate('abc!'), memo: '' }]);
   });
 
   test('a password with あ is refused with the editor open and nothing stored', async () => {
@@ -192,7 +195,9 @@ describe('account store and record editor', () => {
     assert.equal(await isHidden(driver, 'modal'), false, 'the editor stays open');
     assert.deepEqual(await editorValues(driver), { title: '新規登録', ...bob, pass: 'パスあ' });
     assert.deepEqual(await accountList(driver), [stored(alice)]);
-    assert.equal(readMirror(home), undefined, 'no mirror write');
+    // A mirror write of an earlier test may still land; this page must have sent none.
+    assert.deepEqual((await consoleLines(driver)).filter((line) => line.includes('Documents')), []);
+    assert.ok(!(readMirror(home) ?? '').includes(bob.service), 'no mirror write');
     assert.equal(await toastText(driver), null);
   });
 
@@ -301,18 +306,16 @@ describe('account store and record editor', () => {
   test('copies go to the clipboard; two within 2 seconds show one toast that hides 2 seconds after the second', async () => {
     await book([alice]);
     await openCard(driver, 0);
-    const clipboard = () =>
-      sh('xclip', ['-o', '-selection', 'clipboard'], { env: { ...process.env } }).catch(() => undefined);
 
     await cardAction(driver, 0, 'copy-id');
     const first = Date.now();
     await waitForToast(driver, 'コピーしました');
-    await waitFor(async () => (await clipboard()) === alice.id, { what: 'the user ID on the clipboard' });
+    await waitFor(async () => (await clipboard(session)) === alice.id, { what: 'the user ID on the clipboard' });
 
     await new Promise((r) => setTimeout(r, 1200 - (Date.now() - first)));
     await cardAction(driver, 0, 'copy-pass');
     const second = Date.now();
-    await waitFor(async () => (await clipboard()) === alice.pass, { what: 'the password on the clipboard' });
+    await waitFor(async () => (await clipboard(session)) === alice.pass, { what: 'the password on the clipboard' });
     assert.equal(await driver.findElement(By.id('pass-text-0')).getAttribute('textContent'), MASK);
 
     await new Promise((r) => setTimeout(r, first + 2500 - Date.now()));
@@ -354,9 +357,8 @@ describe('card grid against the window width', () => {
       const { driver } = session;
       await settled(driver);
       await restartPage(driver, [alice, bob, carol].map(stored));
-      const [windowId] = await windowsOf(session.pid, { name: 'Keplin' });
       const columnsAt = async (width) => {
-        await sh('xdotool', ['windowsize', '--sync', windowId, String(width), '600']).catch(() => {});
+        await driver.manage().window().setRect({ width, height: 600 });
         await waitFor(async () => (await driver.executeScript('return window.innerWidth;')) === width, {
           what: `a viewport ${width} pixels wide`,
         });
