@@ -167,7 +167,8 @@ export async function sh(command, args, options = {}) {
 export async function windowsOf(pid, { name = '', timeout = 15000 } = {}) {
   return waitFor(async () => {
     const args = ['search', '--onlyvisible', '--pid', String(pid)];
-    if (name) args.push('--name', name);
+    // xdotool matches any one condition unless told otherwise: another program's "Keplin" would do.
+    if (name) args.push('--all', '--name', name);
     const out = await sh('xdotool', args).catch(() => '');
     const ids = out.trim().split('\n').filter(Boolean);
     return ids.length ? ids : undefined;
