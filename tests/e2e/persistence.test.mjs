@@ -1,0 +1,148 @@
+// The account list lives only in the web view's local storage: what the page saved must be there at
+// the next start, also when the window is closed the moment the save is done. The program is
+// started here by the test itself (WebKitWebDriver attaches to it) so that its exit code is seen.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { createServer } from 'node:net';
+import { WebDriver } from 'selenium-webdriver';
+import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
+import { environmentFor, keplinBinary, makeHome, sh, waitFor, windowsOf } from './harness.mjs';
+import { accountList, addThroughEditor, cards, settled, stored } from './page_helpers.mjs';
+
+async function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+/** Starts Keplin in `home` and attaches a WebDriver session to its window. */
+async function start(home) {
+  const inspectorPort = await freePort();
+  const program = spawn(keplinBinary, [], {
+    env: environmentFor(home, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}` }),
+    stdio: ['ignore', 'ignore', 'ignore'],
+  });
+  const exited = new Promise((resolve) => program.once('exit', (code, signal) => resolve({ code, signal })));
+  const driverPort = await freePort();
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
+    stdio: 'ignore',
+  });
+  const stop = () => {
+    program.kill('SIGKILL');
+    driverProcess.kill('SIGTERM');
+  };
+  try {
+    const [windowId] = await windowsOf(program.pid, { name: 'Keplin' });
+    const url = `http://127.0.0.1:${driverPort}`;
+    await waitFor(async () => (await fetch(`${url}/status`)).ok, { what: 'WebKitWebDriver' });
+    const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), { 'webkitgtk:browserOptions': {} });
+    await settled(driver);
+    return {
+      driver,
+      stop,
+      /** Closes the window as a user would and answers how the program ended. */
+      async close() {
+        await sh('wmctrl', ['-i', '-c', windowId]);
+        const ended = await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 15000, 'still running'))]);
+        stop();
+        return ended;
+      },
+    };
+  } catch (error) {
+    stop();
+    throw error;
+  }
+}
+
+async function theme(driver) {
+  return driver.executeScript(`return document.documentElement.getAttribute('data-theme');`);
+}
+
+function configTheme(home) {
+  const path = join(home.appData, 'config.json');
+  return existsSync(path) ? JSON.parse(readFileSync(path, 'utf8')).theme : undefined;
+}
+
+// A web process that was driven outlives the program by seconds and may still write its caches.
+function removeHome(home) {
+  rmSync(home.home, { recursive: true, force: true, maxRetries: 50, retryDelay: 200 });
+}
+
+const exitedCleanly = { code: 0, signal: null };
+
+describe('what the page saved is there at the next start', () => {
+  test('records in their order and the theme', async (t) => {
+    const home = makeHome();
+    t.after(() => removeHome(home));
+    const earlier = [
+      { service: 'Zeta', id: 'z', pass: 'last-first', memo: 'sorted would move me' },
+      { service: 'Alpha', id: 'a', pass: 'pässwörd', memo: '' },
+    ];
+    const added = { service: 'Mail', id: 'me', pass: 'hunter2', memo: 'two\nlines' };
+
+    const first = await start(home);
+    t.after(first.stop);
+    await first.driver.executeScript(`localStorage.setItem('accounts', arguments[0]);`, JSON.stringify(earlier.map(stored)));
+    await addThroughEditor(first.driver, added);
+    assert.equal(await theme(first.driver), 'dark');
+    await first.driver.executeScript('window.toggleTheme();');
+    await waitFor(async () => configTheme(home) === 'light', { what: 'config.json to hold the light theme' });
+    const saved = await accountList(first.driver);
+    assert.deepEqual(saved, [...earlier, added].map(stored));
+    assert.deepEqual(await first.close(), exitedCleanly);
+
+    const second = await start(home);
+    t.after(second.stop);
+    assert.deepEqual(await accountList(second.driver), saved);
+    assert.deepEqual((await cards(second.driver)).map((card) => card.service), ['Zeta', 'Alpha', 'Mail']);
+    assert.equal(await theme(second.driver), 'light');
+    assert.deepEqual(await second.close(), exitedCleanly);
+  });
+
+  test('a record saved the moment before the window closes', async (t) => {
+    const home = makeHome();
+    t.after(() => removeHome(home));
+    // Writes may reach the disk late: several rounds give a lost one a chance to show.
+    const rounds = 4;
+    const expected = [];
+    for (let round = 0; round <= rounds; round++) {
+      const session = await start(home);
+      t.after(session.stop);
+      assert.deepEqual(await accountList(session.driver), expected, `after closing in round ${round - 1}`);
+      if (round === rounds) {
+        assert.deepEqual(await session.close(), exitedCleanly);
+        break;
+      }
+      const record = { service: `Service ${round}`, id: `user${round}`, pass: `pw-${round}`, memo: 'm'.repeat(2000) };
+      await addThroughEditor(session.driver, record);
+      expected.push(stored(record));
+      assert.deepEqual(await session.close(), exitedCleanly, `closing in round ${round}`);
+    }
+  });
+
+  test('a large list replaced the moment before the window closes', async (t) => {
+    const home = makeHome();
+    t.after(() => removeHome(home));
+    const list = Array.from({ length: 1000 }, (_, n) =>
+      stored({ service: `Service ${n}`, id: `user${n}`, pass: `pw-${n}`, memo: 'memo '.repeat(20) }));
+
+    const first = await start(home);
+    t.after(first.stop);
+    await first.driver.executeScript(`localStorage.setItem('accounts', arguments[0]);`, JSON.stringify(list));
+    assert.deepEqual(await first.close(), exitedCleanly);
+
+    const second = await start(home);
+    t.after(second.stop);
+    assert.deepEqual(await accountList(second.driver), list);
+    assert.deepEqual(await second.close(), exitedCleanly);
+  });
+});
