@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit tests (CTest), then the end-to-end tests of the
-# real program in a private X display.
+# real program, each test file in an X display of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,4 +10,5 @@ export KEPLIN_BUILD_DIR="$(cd "$build_dir" && pwd)"
 
 ctest --test-dir "$build_dir" --output-on-failure -j 8
 
-scripts/with-display.sh node --test --test-concurrency="${KEPLIN_E2E_CONCURRENCY:-4}" --test-timeout=180000 tests/e2e/
+# Each test file starts an X display of its own (see tests/e2e/harness.mjs), so files can run side by side.
+KEPLIN_E2E_DISPLAY=per-file node --test --test-concurrency="${KEPLIN_E2E_CONCURRENCY:-4}" --test-timeout=300000 tests/e2e/

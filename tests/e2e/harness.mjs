@@ -17,6 +17,40 @@ export const keplinBinary = join(buildDir, 'keplin');
 export const identifier = 'com.tolvi.keplin';
 const run = promisify(execFile);
 
+/**
+ * Gives this test file an X display of its own with a window manager, so that files running side by
+ * side never share the keyboard focus, the clipboard or a dialog.
+ */
+async function startPrivateDisplay() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const number = await new Promise((resolveNumber, reject) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolveNumber(text.trim());
+    });
+    xvfb.once('exit', () => reject(new Error('Xvfb ended before it opened a display')));
+  });
+  process.env.DISPLAY = `:${number}`;
+  // Neither server may keep the test process alive; both end with it.
+  xvfb.stdio[3].destroy();
+  xvfb.unref();
+  const windowManager = spawn('openbox', [], { stdio: 'ignore', env: process.env });
+  windowManager.unref();
+  process.on('exit', () => {
+    windowManager.kill();
+    xvfb.kill();
+  });
+  await waitFor(async () => {
+    await run('wmctrl', ['-m']);
+    return true;
+  }, { what: 'the window manager' });
+}
+
+if (process.env.KEPLIN_E2E_DISPLAY === 'per-file') await startPrivateDisplay();
+
 /** A fresh home with the XDG folders and a Documents folder named in user-dirs.dirs. */
 export function makeHome({ documents = true } = {}) {
   const home = mkdtempSync(join(tmpdir(), 'keplin-home-'));
