@@ -43,6 +43,7 @@ async function startPrivateDisplay() {
     windowManager.kill();
     xvfb.kill();
   });
+  for (const signal of ['SIGTERM', 'SIGINT']) process.once(signal, () => process.exit(128 + 15));
   await waitFor(async () => {
     await run('wmctrl', ['-m']);
     return true;
