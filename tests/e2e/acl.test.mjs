@@ -16,15 +16,21 @@ function fs(driver, fn, ...args) {
   return inPage(driver, 'const [fn, list] = args; return window.__BRIDGE__.fs[fn](...list);', fn, args);
 }
 
-/** Answers the focused file dialog with a typed path; GTK drops keys sent to a window directly. */
-async function answerDialog(windowId, path) {
-  await waitFor(async () => {
+/**
+ * Answers a file dialog with a typed path and waits for the page to get the answer. GTK drops keys
+ * sent to a window directly, so the dialog is activated and the keys go to whatever has the focus;
+ * another program's window may take it in between, hence the retries.
+ */
+async function answerDialog(driver, windowId, path, answered) {
+  for (let attempt = 0; ; attempt++) {
     await sh('xdotool', ['windowactivate', '--sync', windowId]).catch(() => {});
-    return (await sh('xdotool', ['getactivewindow'])).trim() === windowId;
-  }, { what: 'the dialog to take the focus' });
-  await sh('xdotool', ['key', 'ctrl+a']);
-  await sh('xdotool', ['type', '--delay', '20', path]);
-  await sh('xdotool', ['key', 'Return']);
+    const focused = async () => (await sh('xdotool', ['getactivewindow']).catch(() => '')).trim() === windowId;
+    if (await focused()) await sh('xdotool', ['key', 'ctrl+a']);
+    if (await focused()) await sh('xdotool', ['type', '--delay', '5', path]);
+    if (await focused()) await sh('xdotool', ['key', 'Return']);
+    const answer = await waitFor(answered, { timeout: 3000, what: 'the dialog answer' }).catch(() => undefined);
+    if (answer || attempt === 4) return answer;
+  }
 }
 
 describe('permission checks through the bridge', () => {
@@ -61,8 +67,8 @@ describe('permission checks through the bridge', () => {
     await driver.executeScript(`window.__saved = undefined;
       window.__BRIDGE__.dialog.save({ filters: [{ name: 'CSV', extensions: ['csv'] }], defaultPath: 'accounts.csv' })
         .then((path) => { window.__saved = { path }; }, (error) => { window.__saved = { error: String(error) }; });`);
-    await answerDialog(await windowTitled(session.pid, 'Save File'), chosen);
-    assert.deepEqual(await waitFor(() => driver.executeScript('return window.__saved'), { what: 'the save answer' }),
+    const answered = () => driver.executeScript('return window.__saved');
+    assert.deepEqual(await answerDialog(driver, await windowTitled(session.pid, 'Save File'), chosen, answered),
       { path: chosen });
 
     assert.deepEqual(await fs(driver, 'writeTextFile', chosen, '"ID"\n'), { value: null });

@@ -155,9 +155,12 @@ describe('the embedded page', () => {
       for (const book of [[record(1), record(2), record(3)], []]) {
         await restartPage(driver, book);
         for (const [width, columns] of widths) {
-          await sh('xdotool', ['windowsize', windowId, String(width), '600']);
-          await waitFor(async () => (await driver.executeScript('return window.innerWidth')) === width,
-            { timeout: 5000, what: `a viewport ${width} pixels wide` });
+          // Asked again while waiting: a window manager busy with other windows may drop a request.
+          await waitFor(async () => {
+            await sh('xdotool', ['windowsize', windowId, String(width), '600']);
+            await new Promise((resolve) => setTimeout(resolve, 100));
+            return (await driver.executeScript('return window.innerWidth')) === width;
+          }, { timeout: 15000, what: `a viewport ${width} pixels wide` });
           const layout = await driver.executeScript(`
             const list = document.getElementById('list');
             const lefts = new Set(Array.from(list.children, (card) => Math.round(card.getBoundingClientRect().left)));
