@@ -72,7 +72,14 @@ export function makeHome({ documents = true } = {}) {
   if (documents) mkdirSync(paths.documents);
   writeFileSync(join(paths.configHome, 'user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
   // The web processes may still be writing their caches for a moment after the program quits.
-  paths.remove = () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  paths.remove = () => {
+    try {
+      rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch (error) {
+      // A leftover temporary folder is no failure of the program under test.
+      console.warn(`could not remove ${home}: ${error.message}`);
+    }
+  };
   return paths;
 }
 
@@ -87,6 +94,8 @@ export function environmentFor(home, extra = {}) {
     XDG_STATE_HOME: home.stateHome,
     XDG_RUNTIME_DIR: home.runtimeDir,
     NO_AT_BRIDGE: '1',
+    // A web process may outlive the program by seconds; with no shader cache it writes nothing into the home then.
+    MESA_SHADER_CACHE_DISABLE: 'true',
     ...extra,
   };
 }

@@ -1,7 +1,7 @@
 // What the page tests share: driving the account book's own controls, reading its stores, and
 // watching what it says on the console, in toasts and in message boxes.
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { buildDir, inPage, launch, makeHome, sh, waitFor } from './harness.mjs';
@@ -299,7 +299,7 @@ export async function clipboard(session) {
 
 /** Removes a test home once the program's helper processes have let go of it. */
 export function removeHome(home) {
-  rmSync(home.home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  home.remove();
 }
 
 /**

@@ -4,7 +4,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { createServer } from 'node:net';
 import { WebDriver } from 'selenium-webdriver';
@@ -74,7 +74,7 @@ function configTheme(home) {
 
 // A web process that was driven outlives the program by seconds and may still write its caches.
 function removeHome(home) {
-  rmSync(home.home, { recursive: true, force: true, maxRetries: 50, retryDelay: 200 });
+  home.remove();
 }
 
 const exitedCleanly = { code: 0, signal: null };
