@@ -94,10 +94,20 @@ function showToast(message) {
 // ---------------------------------------------------------------------------
 // List view
 
+function iconLibrary() {
+  return window.lucide && typeof window.lucide.createIcons === 'function' ? window.lucide : null;
+}
+
 function drawIcons() {
-  if (window.lucide && typeof window.lucide.createIcons === 'function') {
-    window.lucide.createIcons();
-  }
+  const library = iconLibrary();
+  if (library) library.createIcons();
+}
+
+// Redraws only the icons under `root`: a call over the whole document would draw every card's
+// icons again, which with a long list takes longer than everything else a redraw does.
+function drawIconsIn(root) {
+  const library = iconLibrary();
+  if (library && root) library.createIcons({ root });
 }
 
 function element(tag, className, text) {
@@ -112,6 +122,24 @@ function icon(name, className, id) {
   node.setAttribute('data-lucide', name);
   if (id) node.id = id;
   return node;
+}
+
+// Each kind of icon is drawn by the library once and then copied: the copy is the very element the
+// library would have drawn in its place, and the caller adds the ID afterwards, where the library
+// would have put it too.
+const drawnIconModels = new Map();
+
+function drawnIcon(name, className) {
+  const key = `${name} ${className}`;
+  let model = drawnIconModels.get(key);
+  if (!model) {
+    const holder = element('div');
+    holder.appendChild(icon(name, className));
+    drawIconsIn(holder);
+    model = holder.firstChild;
+    if (iconLibrary()) drawnIconModels.set(key, model);
+  }
+  return model.cloneNode(true);
 }
 
 function actionButton(action, className, child) {
@@ -129,58 +157,115 @@ function fieldBlock(caption, box) {
   return block;
 }
 
-function buildCard(record, position) {
-  const revealed = visiblePasswords.has(position);
+const PASS_ICON_CLASSES = 'w-3.5 h-3.5';
+const NO_MEMO_CLASSES = 'italic opacity-20';
+
+// The parts of a card that differ from record to record. The blank card holds none of a record's
+// values, so copying it can never carry one record's text into another card.
+function blankCard() {
   const card = element('div', 'fade-in block w-full p-2 rounded-2xl transition-all duration-300 shadow-sm list-card');
+  const parts = { card };
 
   const titleRow = element('div', 'card-detail flex w-full items-center justify-between gap-2');
   const left = element('div', 'flex flex-1 min-w-0 items-center gap-1');
   const handle = element('span', 'shrink-0 p-1 cursor-grab active:cursor-grabbing opacity-20 hover:opacity-100');
   handle.dataset.action = 'drag';
-  handle.appendChild(icon('grip-vertical', 'w-5 h-5'));
+  handle.appendChild(drawnIcon('grip-vertical', 'w-5 h-5'));
   left.appendChild(handle);
-  left.appendChild(icon('chevron-down', 'w-[18px] shrink-0 transition-transform opacity-30', 'arrow-'));
-  const name = element('span', 'flex-1 min-w-0 truncate text-[14px] font-bold cursor-pointer select-none hover:text-[#00998a]', record.service);
-  name.dataset.action = 'toggle';
-  left.appendChild(name);
+  parts.arrow = drawnIcon('chevron-down', 'w-[18px] shrink-0 transition-transform opacity-30');
+  left.appendChild(parts.arrow);
+  parts.name = element('span', 'flex-1 min-w-0 truncate text-[14px] font-bold cursor-pointer select-none hover:text-[#00998a]');
+  parts.name.dataset.action = 'toggle';
+  left.appendChild(parts.name);
   const right = element('div', 'flex shrink-0 items-center gap-1');
-  right.appendChild(actionButton('edit', 'p-1.5 rounded-lg icon-hover icon-edit', icon('pencil', 'w-4')));
-  right.appendChild(actionButton('delete', 'p-1.5 rounded-lg icon-hover icon-delete', icon('trash-2', 'w-4')));
+  right.appendChild(actionButton('edit', 'p-1.5 rounded-lg icon-hover icon-edit', drawnIcon('pencil', 'w-4')));
+  right.appendChild(actionButton('delete', 'p-1.5 rounded-lg icon-hover icon-delete', drawnIcon('trash-2', 'w-4')));
   titleRow.append(left, right);
 
-  const wrap = element('div', 'grid transition-all duration-300 ease-in-out');
-  wrap.id = 'wrap-';
-  wrap.style.gridTemplateRows = '0fr';
-  wrap.style.opacity = '0';
+  parts.wrap = element('div', 'grid transition-all duration-300 ease-in-out');
+  parts.wrap.id = 'wrap-';
+  parts.wrap.style.gridTemplateRows = '0fr';
+  parts.wrap.style.opacity = '0';
   const clip = element('div', 'w-full overflow-hidden');
-  const body = element('div', 'card-detail mt-2 pt-4 pb-2 border-t border-[var(--border)] space-y-4');
-  body.id = 'body-';
+  parts.body = element('div', 'card-detail mt-2 pt-4 pb-2 border-t border-[var(--border)] space-y-4');
+  parts.body.id = 'body-';
 
   const idBox = element('div', 'card-text-box rounded-lg p-2 flex items-center justify-between gap-2');
-  idBox.appendChild(element('span', 'mono text-sm truncate', record.id));
-  idBox.appendChild(actionButton('copy-id', 'shrink-0 opacity-50 hover:opacity-100', icon('copy', 'w-3.5 h-3.5')));
+  parts.userId = element('span', 'mono text-sm truncate');
+  idBox.appendChild(parts.userId);
+  idBox.appendChild(actionButton('copy-id', 'shrink-0 opacity-50 hover:opacity-100', drawnIcon('copy', 'w-3.5 h-3.5')));
 
   const passBox = element('div', 'card-text-box rounded-lg p-2 flex items-center justify-between gap-2');
-  const passText = element('span', 'mono text-sm truncate', revealed ? decryptPassword(record.pass) : PASSWORD_MASK);
-  passText.id = 'pass-text-';
+  parts.passText = element('span', 'mono text-sm truncate');
+  parts.passText.id = 'pass-text-';
   const passButtons = element('div', 'flex shrink-0 items-center gap-2');
-  passButtons.appendChild(actionButton('reveal', 'opacity-50 hover:opacity-100', icon(revealed ? 'eye-off' : 'eye', 'w-3.5 h-3.5', 'pass-icon-')));
-  passButtons.appendChild(actionButton('copy-pass', 'opacity-50 hover:opacity-100', icon('copy', 'w-3.5 h-3.5')));
-  passBox.append(passText, passButtons);
+  parts.passIcon = drawnIcon('eye', PASS_ICON_CLASSES);
+  passButtons.appendChild(actionButton('reveal', 'opacity-50 hover:opacity-100', parts.passIcon));
+  passButtons.appendChild(actionButton('copy-pass', 'opacity-50 hover:opacity-100', drawnIcon('copy', 'w-3.5 h-3.5')));
+  passBox.append(parts.passText, passButtons);
 
-  const memoBox = element('div', 'card-text-box rounded-lg p-3 text-xs leading-relaxed select-text whitespace-pre-wrap break-all');
+  parts.memo = element('div', 'card-text-box rounded-lg p-3 text-xs leading-relaxed select-text whitespace-pre-wrap break-all');
+
+  parts.body.append(fieldBlock('User ID', idBox), fieldBlock('Password', passBox), fieldBlock('Memo', parts.memo));
+  clip.appendChild(parts.body);
+  parts.wrap.appendChild(clip);
+  card.append(titleRow, parts.wrap);
+  return parts;
+}
+
+function childPath(root, node) {
+  const path = [];
+  for (let at = node; at !== root; at = at.parentNode) {
+    path.unshift(Array.prototype.indexOf.call(at.parentNode.childNodes, at));
+  }
+  return path;
+}
+
+function followPath(root, path) {
+  let node = root;
+  for (const index of path) node = node.childNodes[index];
+  return node;
+}
+
+// One blank card per page, with where each variable part sits in it, so that a card is a copy
+// of it plus a few texts instead of some fifty elements made and drawn one by one.
+let cardModel = null;
+
+function cardModelOf() {
+  if (!cardModel) {
+    const parts = blankCard();
+    const paths = {};
+    for (const [name, node] of Object.entries(parts)) paths[name] = childPath(parts.card, node);
+    const controls = Array.from(parts.card.querySelectorAll('[data-action]'), (node) => childPath(parts.card, node));
+    cardModel = { card: parts.card, paths, controls };
+  }
+  return cardModel;
+}
+
+function buildCard(record, position) {
+  const model = cardModelOf();
+  const card = model.card.cloneNode(true);
+  const parts = {};
+  for (const [name, path] of Object.entries(model.paths)) parts[name] = followPath(card, path);
+  const controls = model.controls.map((path) => followPath(card, path));
+
+  parts.name.textContent = record.service;
+  parts.userId.textContent = record.id;
+  if (visiblePasswords.has(position)) {
+    parts.passText.textContent = decryptPassword(record.pass);
+    const shown = drawnIcon('eye-off', PASS_ICON_CLASSES);
+    parts.passIcon.replaceWith(shown);
+    parts.passIcon = shown;
+  } else {
+    parts.passText.textContent = PASSWORD_MASK;
+  }
   const memo = record.memo === undefined || record.memo === null ? '' : String(record.memo).trim();
   if (memo) {
-    memoBox.textContent = memo;
+    parts.memo.textContent = memo;
   } else {
-    memoBox.appendChild(element('span', 'italic opacity-20', 'No description'));
+    parts.memo.appendChild(element('span', NO_MEMO_CLASSES, 'No description'));
   }
-
-  body.append(fieldBlock('User ID', idBox), fieldBlock('Password', passBox), fieldBlock('Memo', memoBox));
-  clip.appendChild(body);
-  wrap.appendChild(clip);
-  card.append(titleRow, wrap);
-  numberCard(card, position);
+  numberParts(card, parts, controls, position);
   return card;
 }
 
@@ -204,20 +289,24 @@ const CARD_ACTIONS = {
   'copy-pass': ['onclick', (position) => () => copyField(position, (record) => decryptPassword(record.pass))],
 };
 
-const CARD_ID_PREFIXES = ['wrap-', 'body-', 'arrow-', 'pass-text-', 'pass-icon-'];
+function numberParts(card, parts, controls, position) {
+  card.id = `card-${position}`;
+  for (const [prefix, part] of [['wrap-', parts.wrap], ['body-', parts.body], ['arrow-', parts.arrow],
+    ['pass-text-', parts.passText], ['pass-icon-', parts.passIcon]]) {
+    if (part) part.id = `${prefix}${position}`;
+  }
+  for (const control of controls) {
+    const [property, bind] = CARD_ACTIONS[control.dataset.action];
+    control[property] = bind(position);
+  }
+}
 
 // Gives a card, and every handler inside it, the position of its record. Drag reordering
 // calls this on the drawn cards, so it must find the parts whatever their current number.
 function numberCard(card, position) {
-  card.id = `card-${position}`;
-  for (const prefix of CARD_ID_PREFIXES) {
-    const part = card.querySelector(`[id^="${prefix}"]`);
-    if (part) part.id = `${prefix}${position}`;
-  }
-  for (const control of card.querySelectorAll('[data-action]')) {
-    const [property, bind] = CARD_ACTIONS[control.dataset.action];
-    control[property] = bind(position);
-  }
+  const find = (prefix) => card.querySelector(`[id^="${prefix}"]`);
+  const parts = { wrap: find('wrap-'), body: find('body-'), arrow: find('arrow-'), passText: find('pass-text-'), passIcon: find('pass-icon-') };
+  numberParts(card, parts, card.querySelectorAll('[data-action]'), position);
 }
 
 function renderList() {
@@ -231,8 +320,10 @@ function renderList() {
     return;
   }
   if (empty) empty.classList.add('hidden');
-  accounts.forEach((record, position) => listElement.appendChild(buildCard(record, position)));
-  drawIcons();
+  // One insertion: the styling library rescans the document once per batch of added nodes.
+  const cards = document.createDocumentFragment();
+  accounts.forEach((record, position) => cards.appendChild(buildCard(record, position)));
+  listElement.appendChild(cards);
 }
 
 function toggleCard(position) {
@@ -272,7 +363,7 @@ function togglePass(event, position) {
     passText.textContent = decryptPassword(record.pass);
     passIcon.setAttribute('data-lucide', 'eye-off');
   }
-  drawIcons();
+  drawIconsIn(passIcon.parentNode);
 }
 
 function copyText(text) {
@@ -606,8 +697,9 @@ async function toggleTheme() {
 }
 
 function openSettings() {
-  document.getElementById('settingsModal').classList.remove('hidden');
-  drawIcons();
+  const settings = document.getElementById('settingsModal');
+  settings.classList.remove('hidden');
+  drawIconsIn(settings);
 }
 
 function closeSettings() {
@@ -733,3 +825,6 @@ if (bridgeReady) {
   window.addEventListener('keydown', closeOnEscape);
 }
 
+
+// For the benchmarks, which time these pieces alone inside the running page.
+export { accountsToCsv, csvToAccounts, encryptPassword };
