@@ -132,8 +132,11 @@ async function throughDialog(session, caption, title, path, message) {
   await (await button(driver, caption, "//*[@id='settingsModal']")).click();
   const dialog = await windowTitled(session, title);
   const answered = await answerFileDialog(session, dialog, path, { openDialog: title === 'Open File' }).then(() => Date.now());
-  await waitFor(async () => (await alerts(driver)).includes(message), { timeout: 60000, what: `the message "${message}"` });
-  const doneAt = await driver.executeScript('return window.__doneAt;');
+  // Earlier runs left the same message behind: wait for this run's own completion stamp.
+  const doneAt = await waitFor(async () => driver.executeScript('return window.__doneAt;'), {
+    timeout: 60000, what: `the message "${message}"`,
+  });
+  if (!(await alerts(driver)).includes(message)) throw new Error(`the page did not report "${message}"`);
   await dismissMessageBox(session);
   await waitFor(async () => !(await visibleWindows(session)).includes(dialog), { what: `the ${title} dialog to close` });
   return doneAt - answered;
