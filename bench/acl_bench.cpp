@@ -13,8 +13,7 @@ using tern::acl::Origin;
 using tern::acl::RuntimeAuthority;
 
 RuntimeAuthority make_authority() {
-  return RuntimeAuthority(keplin::context::make_permission_catalogue(),
-                          keplin::context::make_resolved_capability());
+  return RuntimeAuthority(keplin::context::make_permission_catalogue(), keplin::context::make_resolved_capability());
 }
 
 void BM_CommandCheck(benchmark::State& state) {

@@ -36,9 +36,9 @@ TEST(AssetTableBuild, EveryKeyHasAPositionOfItsOwn) {
   for (std::uint32_t position = 0; position < map.entries.size(); ++position) {
     const auto key = map.entries[position].key;
     keys.insert(std::string(key));
-    EXPECT_EQ(tern::assets::perfect_hash_position(map.key, map.pairs, static_cast<std::uint32_t>(map.entries.size()),
-                                                  key),
-              position)
+    EXPECT_EQ(
+        tern::assets::perfect_hash_position(map.key, map.pairs, static_cast<std::uint32_t>(map.entries.size()), key),
+        position)
         << key;
   }
   std::set<std::string> expected;

@@ -50,9 +50,9 @@ TEST(ResolvedCapability, AllowedTableHasItsKeysAndGrantsPerGroup) {
     total += commands.size();
   }
   const std::map<std::string, std::pair<std::size_t, std::size_t>> expected{
-      {"app", {7, 7}},        {"dialog", {3, 5}}, {"event", {4, 4}},     {"fs", {26, 37}},
-      {"image", {5, 5}},      {"menu", {22, 22}}, {"path", {8, 16}},     {"resources", {1, 1}},
-      {"shell", {1, 2}},      {"tray", {11, 11}}, {"webview", {4, 4}},   {"window", {26, 26}},
+      {"app", {7, 7}},   {"dialog", {3, 5}}, {"event", {4, 4}},   {"fs", {26, 37}},
+      {"image", {5, 5}}, {"menu", {22, 22}}, {"path", {8, 16}},   {"resources", {1, 1}},
+      {"shell", {1, 2}}, {"tray", {11, 11}}, {"webview", {4, 4}}, {"window", {26, 26}},
   };
   ASSERT_EQ(counts.size(), expected.size());
   for (const auto& [group, sizes] : expected) {
@@ -100,11 +100,32 @@ TEST(ResolvedCapability, FileSystemKeysIncludeTheTwoInertNames) {
   for (const auto& [key, commands] : capability().allowed) {
     if (group_of(key) == "fs") keys.push_back(key.substr(key.find('|') + 1));
   }
-  EXPECT_EQ(keys, (Strings{"copy_file", "create", "exists", "fstat", "ftruncate", "lstat", "mkdir",
-                           "open", "read", "read_dir", "read_file", "read_text_file",
-                           "read_text_file_lines", "read_text_file_lines_next", "remove", "rename",
-                           "scope-app-index", "scope-app-recursive", "seek", "stat", "truncate",
-                           "unwatch", "watch", "write", "write_file", "write_text_file"}));
+  EXPECT_EQ(keys, (Strings{"copy_file",
+                           "create",
+                           "exists",
+                           "fstat",
+                           "ftruncate",
+                           "lstat",
+                           "mkdir",
+                           "open",
+                           "read",
+                           "read_dir",
+                           "read_file",
+                           "read_text_file",
+                           "read_text_file_lines",
+                           "read_text_file_lines_next",
+                           "remove",
+                           "rename",
+                           "scope-app-index",
+                           "scope-app-recursive",
+                           "seek",
+                           "stat",
+                           "truncate",
+                           "unwatch",
+                           "watch",
+                           "write",
+                           "write_file",
+                           "write_text_file"}));
 }
 
 TEST(ResolvedCapability, CoreKeysAreExactlyTheDefaultSetCommands) {
@@ -148,8 +169,7 @@ TEST(ResolvedCapability, CommandAndGlobalScopes) {
 
 class CommandCheck : public ::testing::Test {
  protected:
-  RuntimeAuthority authority{keplin::context::make_permission_catalogue(),
-                             keplin::context::make_resolved_capability()};
+  RuntimeAuthority authority{keplin::context::make_permission_catalogue(), keplin::context::make_resolved_capability()};
 };
 
 TEST_F(CommandCheck, AnswersEachRequestByTheTables) {

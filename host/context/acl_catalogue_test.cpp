@@ -22,9 +22,7 @@ const PermissionCatalogue& catalogue() {
 
 const PermissionManifest& manifest(const std::string& key) { return catalogue().at(key); }
 
-const Permission& row(const std::string& key, const std::string& name) {
-  return manifest(key).permissions.at(name);
-}
+const Permission& row(const std::string& key, const std::string& name) { return manifest(key).permissions.at(name); }
 
 std::vector<std::string> paths_of(const Permission& permission) {
   std::vector<std::string> paths;
@@ -44,9 +42,8 @@ using Strings = std::vector<std::string>;
 TEST(PermissionCatalogue, HoldsTheFourteenGroupsInKeyOrder) {
   Strings keys;
   for (const auto& entry : catalogue()) keys.push_back(entry.first);
-  EXPECT_EQ(keys, (Strings{"core", "core:app", "core:event", "core:image", "core:menu", "core:path",
-                           "core:resources", "core:tray", "core:webview", "core:window", "dialog",
-                           "fs", "opener", "shell"}));
+  EXPECT_EQ(keys, (Strings{"core", "core:app", "core:event", "core:image", "core:menu", "core:path", "core:resources",
+                           "core:tray", "core:webview", "core:window", "dialog", "fs", "opener", "shell"}));
 }
 
 TEST(PermissionCatalogue, EachManifestHasItsSizes) {
@@ -55,11 +52,11 @@ TEST(PermissionCatalogue, EachManifestHasItsSizes) {
     std::size_t permissions, sets, default_members, scope_values;
   };
   const std::vector<Sizes> expected{
-      {"core", 0, 0, 9, 0},          {"core:app", 28, 0, 7, 0},     {"core:event", 8, 0, 4, 0},
-      {"core:image", 10, 0, 5, 0},   {"core:menu", 44, 0, 22, 0},   {"core:path", 16, 0, 8, 0},
-      {"core:resources", 2, 0, 1, 0}, {"core:tray", 22, 0, 11, 0},  {"core:webview", 36, 0, 4, 0},
-      {"core:window", 152, 0, 26, 0}, {"dialog", 10, 0, 3, 0},      {"fs", 140, 151, 3, 145},
-      {"opener", 7, 0, 3, 4},        {"shell", 10, 0, 1, 0},
+      {"core", 0, 0, 9, 0},           {"core:app", 28, 0, 7, 0},   {"core:event", 8, 0, 4, 0},
+      {"core:image", 10, 0, 5, 0},    {"core:menu", 44, 0, 22, 0}, {"core:path", 16, 0, 8, 0},
+      {"core:resources", 2, 0, 1, 0}, {"core:tray", 22, 0, 11, 0}, {"core:webview", 36, 0, 4, 0},
+      {"core:window", 152, 0, 26, 0}, {"dialog", 10, 0, 3, 0},     {"fs", 140, 151, 3, 145},
+      {"opener", 7, 0, 3, 4},         {"shell", 10, 0, 1, 0},
   };
   Sizes total{"all", 0, 0, 0, 0};
   for (const auto& sizes : expected) {
@@ -119,18 +116,17 @@ TEST(PermissionCatalogue, RowsCarryOnlyWhatTheyNeed) {
 
 TEST(PermissionCatalogue, DefaultSetsKeepTheirOwnOrder) {
   EXPECT_EQ(manifest("core").default_set->members,
-            (Strings{"core:path:default", "core:event:default", "core:window:default",
-                     "core:webview:default", "core:app:default", "core:image:default",
-                     "core:resources:default", "core:menu:default", "core:tray:default"}));
+            (Strings{"core:path:default", "core:event:default", "core:window:default", "core:webview:default",
+                     "core:app:default", "core:image:default", "core:resources:default", "core:menu:default",
+                     "core:tray:default"}));
   EXPECT_EQ(manifest("core:app").default_set->members,
-            (Strings{"allow-version", "allow-name", "allow-tern-version", "allow-identifier",
-                     "allow-bundle-type", "allow-register-listener", "allow-remove-listener"}));
+            (Strings{"allow-version", "allow-name", "allow-tern-version", "allow-identifier", "allow-bundle-type",
+                     "allow-register-listener", "allow-remove-listener"}));
   EXPECT_EQ(manifest("core:path").default_set->members.front(), "allow-resolve-directory");
   EXPECT_EQ(manifest("core:path").default_set->members.back(), "allow-is-absolute");
   EXPECT_EQ(manifest("core:window").default_set->members.front(), "allow-get-all-windows");
   EXPECT_EQ(manifest("core:window").default_set->members.back(), "allow-internal-toggle-maximize");
-  EXPECT_EQ(manifest("dialog").default_set->members,
-            (Strings{"allow-message", "allow-save", "allow-open"}));
+  EXPECT_EQ(manifest("dialog").default_set->members, (Strings{"allow-message", "allow-save", "allow-open"}));
   EXPECT_EQ(manifest("opener").default_set->members,
             (Strings{"allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls"}));
   EXPECT_EQ(manifest("shell").default_set->members, (Strings{"allow-open"}));
@@ -175,10 +171,9 @@ TEST(PermissionCatalogue, RuleMadeManifestsComeBackFromTheirCommandLists) {
     std::string key;
     std::size_t commands;
   };
-  const std::vector<Module> modules{{"core:app", 14},  {"core:event", 4},       {"core:image", 5},
-                                    {"core:menu", 22}, {"core:path", 8},        {"core:resources", 1},
-                                    {"core:tray", 11}, {"core:webview", 18},    {"core:window", 76},
-                                    {"shell", 5}};
+  const std::vector<Module> modules{{"core:app", 14},    {"core:event", 4},     {"core:image", 5}, {"core:menu", 22},
+                                    {"core:path", 8},    {"core:resources", 1}, {"core:tray", 11}, {"core:webview", 18},
+                                    {"core:window", 76}, {"shell", 5}};
   for (const auto& module : modules) {
     SCOPED_TRACE(module.key);
     const auto& permissions = manifest(module.key).permissions;
@@ -232,8 +227,8 @@ TEST(PermissionCatalogue, FileSystemCommandRowsAndTheirExceptions) {
   EXPECT_EQ(row("fs", "deny-write-file").denied_commands, (Strings{"write_file"}));
   EXPECT_EQ(row("fs", "create-app-specific-dirs").allowed_commands, (Strings{"mkdir", "scope-app-index"}));
   EXPECT_EQ(row("fs", "read-app-specific-dirs-recursive").allowed_commands,
-            (Strings{"read_dir", "read_file", "read_text_file", "read_text_file_lines",
-                     "read_text_file_lines_next", "exists", "scope-app-recursive"}));
+            (Strings{"read_dir", "read_file", "read_text_file", "read_text_file_lines", "read_text_file_lines_next",
+                     "exists", "scope-app-recursive"}));
 
   std::size_t allowing = 0, denying = 0, scoping = 0, empty = 0;
   for (const auto& [name, permission] : manifest("fs").permissions) {
@@ -258,7 +253,7 @@ TEST(PermissionCatalogue, FileSystemCommandRowsAndTheirExceptions) {
 }
 
 TEST(PermissionCatalogue, FileSystemScopeRows) {
-  const Strings directories{"appcache", "appconfig", "appdata", "applocaldata", "applog", "audio",
+  const Strings directories{"appcache", "appconfig", "appdata", "applocaldata", "applog",   "audio",
                             "cache",    "config",    "data",    "desktop",      "document", "download",
                             "exe",      "font",      "home",    "localdata",    "log",      "picture",
                             "public",   "resource",  "runtime", "temp",         "template", "video"};
@@ -279,8 +274,8 @@ TEST(PermissionCatalogue, FileSystemScopeRows) {
   EXPECT_EQ(paths_of(row("fs", "scope-log-index")), (Strings{"$LOG"}));
   EXPECT_EQ(paths_of(row("fs", "scope-log-recursive")), (Strings{"$LOG", "$LOG/**"}));
   EXPECT_EQ(paths_of(row("fs", "scope-app")),
-            (Strings{"$APPCONFIG", "$APPCONFIG/*", "$APPDATA", "$APPDATA/*", "$APPLOCALDATA",
-                     "$APPLOCALDATA/*", "$APPCACHE", "$APPCACHE/*", "$APPLOG", "$APPLOG/*"}));
+            (Strings{"$APPCONFIG", "$APPCONFIG/*", "$APPDATA", "$APPDATA/*", "$APPLOCALDATA", "$APPLOCALDATA/*",
+                     "$APPCACHE", "$APPCACHE/*", "$APPLOG", "$APPLOG/*"}));
   EXPECT_EQ(paths_of(row("fs", "scope-app-index")),
             (Strings{"$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPCACHE", "$APPLOG"}));
   EXPECT_EQ(paths_of(row("fs", "scope-app-recursive")).size(), 10u);
@@ -288,22 +283,17 @@ TEST(PermissionCatalogue, FileSystemScopeRows) {
 }
 
 TEST(PermissionCatalogue, FileSystemSetsFollowTheirRule) {
-  const Strings groups{"app",     "appcache", "appconfig", "appdata",  "applocaldata",
-                       "applog",  "audio",    "cache",     "config",   "data",
-                       "desktop", "document", "download",  "exe",      "font",
-                       "home",    "localdata", "log",      "picture",  "public",
-                       "resource", "runtime", "temp",      "template", "video"};
+  const Strings groups{"app",     "appcache", "appconfig", "appdata", "applocaldata", "applog",   "audio",
+                       "cache",   "config",   "data",      "desktop", "document",     "download", "exe",
+                       "font",    "home",     "localdata", "log",     "picture",      "public",   "resource",
+                       "runtime", "temp",     "template",  "video"};
   struct Kind {
     std::string ending, command, scope_suffix;
   };
-  const std::vector<Kind> kinds{{"-meta", "read-meta", "-index"},
-                                {"-meta-recursive", "read-meta", "-recursive"},
-                                {"-read", "read-all", ""},
-                                {"-read-recursive", "read-all", "-recursive"},
-                                {"-write", "write-all", ""},
-                                {"-write-recursive", "write-all", "-recursive"}};
-  std::map<std::string, Strings> produced{
-      {"deny-default", {"deny-webview-data-linux", "deny-webview-data-windows"}}};
+  const std::vector<Kind> kinds{{"-meta", "read-meta", "-index"}, {"-meta-recursive", "read-meta", "-recursive"},
+                                {"-read", "read-all", ""},        {"-read-recursive", "read-all", "-recursive"},
+                                {"-write", "write-all", ""},      {"-write-recursive", "write-all", "-recursive"}};
+  std::map<std::string, Strings> produced{{"deny-default", {"deny-webview-data-linux", "deny-webview-data-windows"}}};
   for (const auto& group : groups) {
     for (const auto& kind : kinds) {
       produced["allow-" + group + kind.ending] = {kind.command, "scope-" + group + kind.scope_suffix};

@@ -11,7 +11,8 @@ tern::Context build_context(tern::assets::AssetDescriptor descriptor) {
   tern::Config config = make_config();
   tern::assets::AssetProvider assets(descriptor);
   tern::PackageInfo package = make_package_info();
-  auto authority = std::make_unique<tern::acl::RuntimeAuthority>(make_permission_catalogue(), make_resolved_capability());
+  auto authority =
+      std::make_unique<tern::acl::RuntimeAuthority>(make_permission_catalogue(), make_resolved_capability());
   auto scripts = tern::js::global_api_scripts();
   return tern::Context{
       .config = std::move(config),

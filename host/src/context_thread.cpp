@@ -50,7 +50,8 @@ tern::Context build_context_on_thread(const ContextFactory& factory, tern::asset
   pthread_join(thread, nullptr);
 
   if (job.panic || !job.result) {
-    std::string line = "the generated application context panicked during creation: " + job.panic.value_or("no result") + "\n";
+    std::string line =
+        "the generated application context panicked during creation: " + job.panic.value_or("no result") + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(tern::fatal_exit_code);

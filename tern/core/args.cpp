@@ -70,8 +70,8 @@ Result<std::string> required_string(const InvokeRequest& request, std::string_vi
   if (!found) return make_error(found.error());
   if (*found == nullptr) return make_error(missing_key(request, name));
   if (!(*found)->is_string())
-    return make_error(invalid_args(name, request.command,
-                                   "invalid type: " + describe_json_value(**found) + ", expected a string"));
+    return make_error(
+        invalid_args(name, request.command, "invalid type: " + describe_json_value(**found) + ", expected a string"));
   return (*found)->get<std::string>();
 }
 

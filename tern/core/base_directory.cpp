@@ -157,8 +157,7 @@ std::string_view base_directory_variable(BaseDirectory directory) {
   return {};
 }
 
-std::optional<std::string> resolve_base_directory(BaseDirectory directory,
-                                                  std::string_view bundle_identifier) {
+std::optional<std::string> resolve_base_directory(BaseDirectory directory, std::string_view bundle_identifier) {
   switch (directory) {
     case BaseDirectory::Audio:
       return user_directory("XDG_MUSIC_DIR");
@@ -193,8 +192,7 @@ std::optional<std::string> resolve_base_directory(BaseDirectory directory,
     case BaseDirectory::AppCache:
       return joined_with(xdg_home("XDG_CACHE_HOME", ".cache"), bundle_identifier);
     case BaseDirectory::AppLog:
-      return joined_with(joined_with(xdg_home("XDG_DATA_HOME", ".local/share"), bundle_identifier),
-                         "logs");
+      return joined_with(joined_with(xdg_home("XDG_DATA_HOME", ".local/share"), bundle_identifier), "logs");
     case BaseDirectory::Desktop:
       if (auto desktop = user_directory("XDG_DESKTOP_DIR")) return desktop;
       return joined_with(home_directory(), "Desktop");

@@ -48,14 +48,12 @@ std::string_view base_directory_variable(BaseDirectory directory);
 
 // The folder of a base directory on this system, read from the environment at call time; nullopt
 // where the system names no such folder (the caller answers "unknown path").
-std::optional<std::string> resolve_base_directory(BaseDirectory directory,
-                                                  std::string_view bundle_identifier);
+std::optional<std::string> resolve_base_directory(BaseDirectory directory, std::string_view bundle_identifier);
 
 // Binds the bundle identifier once, for those that resolve many variables.
 class BaseDirectoryResolver {
  public:
-  explicit BaseDirectoryResolver(std::string bundle_identifier)
-      : bundle_identifier_(std::move(bundle_identifier)) {}
+  explicit BaseDirectoryResolver(std::string bundle_identifier) : bundle_identifier_(std::move(bundle_identifier)) {}
 
   std::optional<std::string> resolve(BaseDirectory directory) const {
     return resolve_base_directory(directory, bundle_identifier_);

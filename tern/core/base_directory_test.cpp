@@ -59,8 +59,7 @@ TEST(BaseDirectoryTest, DefaultsFollowTheHomeFolder) {
       {BaseDirectory::Runtime, std::nullopt},
   };
   for (const auto& [directory, folder] : expected) {
-    EXPECT_EQ(resolve_base_directory(directory, kIdentifier), folder)
-        << base_directory_variable(directory);
+    EXPECT_EQ(resolve_base_directory(directory, kIdentifier), folder) << base_directory_variable(directory);
   }
 }
 
@@ -82,8 +81,7 @@ TEST(BaseDirectoryTest, EnvironmentIsReadAtEveryCall) {
   env.set("HOME", (env.root() / "other").string());
   EXPECT_EQ(resolve_base_directory(BaseDirectory::AppData, kIdentifier),
             (env.root() / "other/.local/share/com.tolvi.keplin").string());
-  EXPECT_EQ(resolve_base_directory(BaseDirectory::Document, kIdentifier),
-            (env.root() / "other/Documents").string());
+  EXPECT_EQ(resolve_base_directory(BaseDirectory::Document, kIdentifier), (env.root() / "other/Documents").string());
 }
 
 TEST(BaseDirectoryTest, UserFolderListNamesTheUserFolders) {
@@ -111,8 +109,7 @@ TEST(BaseDirectoryTest, UserFolderListNamesTheUserFolders) {
 
 TEST(BaseDirectoryTest, ResourceIsTheFolderOfTheRunningProgram) {
   const auto program = std::filesystem::read_symlink("/proc/self/exe");
-  EXPECT_EQ(resolve_base_directory(BaseDirectory::Resource, kIdentifier),
-            program.parent_path().string());
+  EXPECT_EQ(resolve_base_directory(BaseDirectory::Resource, kIdentifier), program.parent_path().string());
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 
 namespace tern {
 
-std::string command_not_found(std::string_view command) {
-  return "Command " + std::string(command) + " not found";
-}
+std::string command_not_found(std::string_view command) { return "Command " + std::string(command) + " not found"; }
 
 Dispatcher::Dispatcher(std::string invoke_key, std::vector<CommandGroup>& groups, NativeHandler native,
                        CommandCheck check, AppHandle& app)

@@ -31,8 +31,7 @@ std::string make_invoke_key() {
 bool invoke_key_matches(std::string_view expected, std::string_view presented) {
   if (expected.size() != presented.size()) return false;
   unsigned char diff = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    diff |= static_cast<unsigned char>(expected[i] ^ presented[i]);
+  for (std::size_t i = 0; i < expected.size(); ++i) diff |= static_cast<unsigned char>(expected[i] ^ presented[i]);
   return diff == 0;
 }
 

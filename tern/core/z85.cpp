@@ -11,7 +11,8 @@ constexpr std::string_view alphabet =
 constexpr std::array<int, 256> make_decoder() {
   std::array<int, 256> table{};
   for (auto& entry : table) entry = -1;
-  for (std::size_t i = 0; i < alphabet.size(); ++i) table[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
+  for (std::size_t i = 0; i < alphabet.size(); ++i)
+    table[static_cast<unsigned char>(alphabet[i])] = static_cast<int>(i);
   return table;
 }
 constexpr auto decoder = make_decoder();

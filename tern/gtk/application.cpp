@@ -34,8 +34,7 @@ Result<std::unique_ptr<Application>> Application::build(Builder builder, Context
     return make_error(done.error());
 
   const acl::RuntimeAuthority& authority = *app->context_.runtime_authority;
-  CommandCheck check = [&authority](const InvokeRequest& request)
-      -> Result<std::vector<const acl::ResolvedCommand*>> {
+  CommandCheck check = [&authority](const InvokeRequest& request) -> Result<std::vector<const acl::ResolvedCommand*>> {
     auto outcome = authority.check(request.key, request.window_label, request.webview_label, request.origin);
     if (!outcome.allowed()) return make_error(*outcome.refusal);
     return std::move(outcome.commands);
@@ -143,9 +142,9 @@ void Application::run() {
   // Made here so that the folders are the user's alone before the web view fills them.
   g_mkdir_with_parents(storage.c_str(), 0700);
   g_mkdir_with_parents(cache.c_str(), 0700);
-  GObjectPtr<WebKitWebsiteDataManager> data_manager(WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(
-      WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", storage.c_str(), "base-cache-directory", cache.c_str(),
-      nullptr)));
+  GObjectPtr<WebKitWebsiteDataManager> data_manager(
+      WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", storage.c_str(),
+                                               "base-cache-directory", cache.c_str(), nullptr)));
   web_context_.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
 
   webkit_web_context_register_uri_scheme(

@@ -29,8 +29,8 @@ gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, gu
 
 // Also emitted while a drag only hovers (the web view asks for the data then): only the data of
 // the drop we asked for is taken.
-void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection,
-                           guint, guint time, gpointer data) {
+void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* selection, guint,
+                           guint time, gpointer data) {
   auto* state = static_cast<DropState*>(data);
   if (!state->dropping) return;
   state->dropping = false;
@@ -53,7 +53,8 @@ void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gin
 
 void report_file_drops(WebKitWebView* view, std::function<void(std::vector<std::string>)> on_drop) {
   auto* state = new DropState{std::move(on_drop)};
-  g_object_set_data_full(G_OBJECT(view), "tern-file-drop", state, [](gpointer p) { delete static_cast<DropState*>(p); });
+  g_object_set_data_full(G_OBJECT(view), "tern-file-drop", state,
+                         [](gpointer p) { delete static_cast<DropState*>(p); });
   g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), state);
   g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), state);
 }

@@ -12,7 +12,7 @@ namespace {
 
 GtkWidget* make_chooser(GtkWindow* parent, GtkFileChooserAction action, const FileDialogOptions& options,
                         const char* accept) {
-  const char* title = options.title ? options.title->c_str()
+  const char* title = options.title                            ? options.title->c_str()
                       : action == GTK_FILE_CHOOSER_ACTION_SAVE ? "Save File"
                                                                : "Open File";
   GtkWidget* dialog = gtk_file_chooser_dialog_new(title, parent, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
@@ -59,8 +59,7 @@ template <class Done>
 void on_response(GtkWidget* dialog, Done done) {
   auto* held = new Done(std::move(done));
   g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
+      dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
         auto& callback = *static_cast<Done*>(data);
         callback(GTK_FILE_CHOOSER(self), response == GTK_RESPONSE_ACCEPT);
         gtk_widget_destroy(GTK_WIDGET(self));
@@ -97,13 +96,12 @@ void GtkDialogs::message(const MessageDialogOptions& options, std::function<void
   GtkMessageType type = options.kind == MessageKind::Error     ? GTK_MESSAGE_ERROR
                         : options.kind == MessageKind::Warning ? GTK_MESSAGE_WARNING
                                                                : GTK_MESSAGE_INFO;
-  GtkWidget* dialog =
-      gtk_message_dialog_new(parent_(), GTK_DIALOG_DESTROY_WITH_PARENT, type, GTK_BUTTONS_OK, "%s", options.message.c_str());
+  GtkWidget* dialog = gtk_message_dialog_new(parent_(), GTK_DIALOG_DESTROY_WITH_PARENT, type, GTK_BUTTONS_OK, "%s",
+                                             options.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
   auto* held = new std::function<void()>(std::move(done));
   g_signal_connect_data(
-      dialog, "response",
-      G_CALLBACK(+[](GtkDialog* self, gint, gpointer data) {
+      dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint, gpointer data) {
         auto& callback = *static_cast<std::function<void()>*>(data);
         if (callback) callback();
         gtk_widget_destroy(GTK_WIDGET(self));

@@ -36,7 +36,8 @@ void finish_with(WebKitURISchemeRequest* request, const InvokeResponse& response
     finish_scheme_request(request, 200, "application/octet-stream", *bytes, cors_headers());
   } else {
     const auto& error = std::get<InvokeError>(response);
-    finish_text(request, 400, "application/json", Json(error.message).dump(-1, ' ', false, Json::error_handler_t::replace));
+    finish_text(request, 400, "application/json",
+                Json(error.message).dump(-1, ' ', false, Json::error_handler_t::replace));
   }
 }
 

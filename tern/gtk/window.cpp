@@ -28,8 +28,8 @@ void apply_icon(GtkWindow* window, const Icon& icon) {
   if (!icon.rgba || icon.size != std::size_t{icon.width} * icon.height * 4) return;
   // The pixels are constant data of the program: the pixbuf borrows them.
   GObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                         static_cast<int>(icon.width), static_cast<int>(icon.height),
-                                                         static_cast<int>(icon.width * 4), nullptr, nullptr));
+                                                        static_cast<int>(icon.width), static_cast<int>(icon.height),
+                                                        static_cast<int>(icon.width * 4), nullptr, nullptr));
   gtk_window_set_icon(window, pixbuf.get());
 }
 

@@ -31,8 +31,7 @@ std::string command_group(const std::string& group_key) {
   return group_key;
 }
 
-void reach(const PermissionCatalogue& catalogue, const std::string& identifier, int depth,
-           std::vector<Reached>& out) {
+void reach(const PermissionCatalogue& catalogue, const std::string& identifier, int depth, std::vector<Reached>& out) {
   if (depth > kMaxSetDepth) throw std::runtime_error("permission sets loop through " + identifier);
   const auto colon = identifier.rfind(':');
   if (colon == std::string::npos) {

@@ -8,8 +8,7 @@ namespace {
 
 using tern::acl::ScopeValue;
 
-constexpr const char* kBanner =
-    "// Made by keplin_acl_gen from the data under host/context; edits here are lost.\n";
+constexpr const char* kBanner = "// Made by keplin_acl_gen from the data under host/context; edits here are lost.\n";
 
 std::string literal(std::string_view text) {
   std::string out = "\"";
@@ -62,8 +61,7 @@ std::string scope_value(const ScopeValue& value) {
     case ScopeValue::Kind::Map: {
       const auto& map = *value.map();
       if (map.size() == 1 && map.begin()->second.kind() == ScopeValue::Kind::Text) {
-        return "ScopeValue::entry(" + literal(map.begin()->first) + ", " +
-               literal(*map.begin()->second.text()) + ")";
+        return "ScopeValue::entry(" + literal(map.begin()->first) + ", " + literal(*map.begin()->second.text()) + ")";
       }
       std::string out = "ScopeValue(ScopeMap{";
       for (const auto& [key, item] : map) out += "{" + literal(key) + ", " + scope_value(item) + "}, ";
@@ -150,8 +148,7 @@ std::string catalogue_source(const tern::acl::PermissionCatalogue& catalogue) {
       out << "  manifest.permissions.emplace(" << literal(name) << ", " << permission(row) << ");\n";
     }
     for (const auto& [name, set] : manifest.permission_sets) {
-      out << "  manifest.permission_sets.emplace(" << literal(name) << ", " << permission_set(set)
-          << ");\n";
+      out << "  manifest.permission_sets.emplace(" << literal(name) << ", " << permission_set(set) << ");\n";
     }
     if (manifest.global_scope_schema) {
       out << "  manifest.global_scope_schema = " << scope_value(*manifest.global_scope_schema) << ";\n";
@@ -197,8 +194,7 @@ std::string capability_source(const tern::acl::ResolvedCapabilitySet& capability
   table("allowed", capability.allowed);
   table("denied", capability.denied);
   for (const auto& [id, scope] : capability.command_scopes) {
-    out << "  set.command_scopes.emplace(std::uint64_t{" << id << "}, " << resolved_scope(scope)
-        << ");\n";
+    out << "  set.command_scopes.emplace(std::uint64_t{" << id << "}, " << resolved_scope(scope) << ");\n";
   }
   for (const auto& [group, scope] : capability.global_scopes) {
     out << "  set.global_scopes.emplace(" << literal(group) << ", " << resolved_scope(scope) << ");\n";

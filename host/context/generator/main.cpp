@@ -44,9 +44,7 @@ void write_if_changed(const std::string& path, const std::string& content) {
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr,
-                 "usage: %s CATALOGUE_OUT CAPABILITY_OUT CAPABILITY_JSON MANIFEST_JSON...\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s CATALOGUE_OUT CAPABILITY_OUT CAPABILITY_JSON MANIFEST_JSON...\n", argv[0]);
     return 2;
   }
   try {

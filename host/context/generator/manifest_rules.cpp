@@ -103,10 +103,9 @@ class Builder {
   void set_rule(const json& rule) {
     for (const std::string& scope_group : scope_groups_) {
       for (const json& kind : rule.at("kinds")) {
-        add_set(PermissionSet{
-            .identifier = "allow-" + scope_group + kind.at("ending").get<std::string>(),
-            .members = {kind.at("command").get<std::string>(),
-                        "scope-" + scope_group + kind.at("scope_suffix").get<std::string>()}});
+        add_set(PermissionSet{.identifier = "allow-" + scope_group + kind.at("ending").get<std::string>(),
+                              .members = {kind.at("command").get<std::string>(),
+                                          "scope-" + scope_group + kind.at("scope_suffix").get<std::string>()}});
       }
     }
   }
@@ -123,8 +122,7 @@ class Builder {
 
   void sets(const json& sets) {
     for (const json& set : sets) {
-      add_set(PermissionSet{.identifier = set.at("name").get<std::string>(),
-                            .members = strings(set, "members")});
+      add_set(PermissionSet{.identifier = set.at("name").get<std::string>(), .members = strings(set, "members")});
     }
   }
 
@@ -139,8 +137,7 @@ class Builder {
       for (const std::string& member : set.members) {
         if (member.find(':') != std::string::npos) continue;
         if (!manifest_.permissions.contains(member) && !manifest_.permission_sets.contains(member)) {
-          throw std::runtime_error(group_ + ": set " + set.identifier + " names " + member +
-                                   ", which does not exist");
+          throw std::runtime_error(group_ + ": set " + set.identifier + " names " + member + ", which does not exist");
         }
       }
     };
@@ -183,8 +180,7 @@ ScopeValue scope_value_from_json(const json& value) {
     case json::value_t::number_integer:
       return ScopeValue(tern::acl::ScopeNumber::of_integer(value.get<std::int64_t>()));
     case json::value_t::number_unsigned:
-      return ScopeValue(
-          tern::acl::ScopeNumber::of_integer(static_cast<std::int64_t>(value.get<std::uint64_t>())));
+      return ScopeValue(tern::acl::ScopeNumber::of_integer(static_cast<std::int64_t>(value.get<std::uint64_t>())));
     case json::value_t::number_float:
       return ScopeValue(tern::acl::ScopeNumber::of_float(value.get<double>()));
     case json::value_t::string:

@@ -15,10 +15,12 @@ std::u32string decode(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                     : (lead >> 3) == 0x1E ? 4 : 0;
-    char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F)
-                                                                                   : (lead & 0x07);
+    std::size_t length = lead < 0x80           ? 1
+                         : (lead >> 5) == 0x6  ? 2
+                         : (lead >> 4) == 0xE  ? 3
+                         : (lead >> 3) == 0x1E ? 4
+                                               : 0;
+    char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
     bool valid = length != 0 && i + length <= text.size();
     for (std::size_t k = 1; valid && k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
@@ -104,8 +106,8 @@ class Matcher {
       case Glob::Token::Kind::AnyChar:
         return s < text_.size() && crossable(text_[s]) && match(t + 1, s + 1);
       case Glob::Token::Kind::Class:
-        return s < text_.size() && crossable(text_[s]) &&
-               in_class(token, text_[s], case_sensitive_) && match(t + 1, s + 1);
+        return s < text_.size() && crossable(text_[s]) && in_class(token, text_[s], case_sensitive_) &&
+               match(t + 1, s + 1);
       case Glob::Token::Kind::Star:
         for (std::size_t end = s;; ++end) {
           if (match(t + 1, end)) return true;
@@ -157,8 +159,7 @@ std::optional<Glob> Glob::compile(std::string_view pattern, GlobOptions options)
       const bool doubled = i + 1 < chars.size() && chars[i + 1] == U'*';
       const bool starts_component = i == 0 || chars[i - 1] == U'/';
       const std::size_t after = i + 2;
-      if (doubled && options.literal_separator && starts_component &&
-          (after == chars.size() || chars[after] == U'/')) {
+      if (doubled && options.literal_separator && starts_component && (after == chars.size() || chars[after] == U'/')) {
         if (after == chars.size()) {
           tokens.push_back(Token{Token::Kind::AnyBelow, {}, {}, false});
           i = after - 1;

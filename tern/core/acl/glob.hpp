@@ -42,7 +42,7 @@ class Glob {
 struct Glob::Token {
   enum class Kind { Literal, AnyChar, Star, Class, AnyDirs, AnyBelow };
   Kind kind = Kind::Literal;
-  std::u32string literal;  // Literal: the characters, folded when case is ignored
+  std::u32string literal;                             // Literal: the characters, folded when case is ignored
   std::vector<std::pair<char32_t, char32_t>> ranges;  // Class
   bool negated = false;                               // Class
 };

@@ -88,12 +88,10 @@ std::optional<PathPattern> PathPattern::compile(std::string_view pattern) {
 }
 
 bool PathPattern::matches(std::string_view resolved) const {
-  return std::any_of(forms_.begin(), forms_.end(),
-                     [&](const Glob& form) { return form.matches(resolved); });
+  return std::any_of(forms_.begin(), forms_.end(), [&](const Glob& form) { return form.matches(resolved); });
 }
 
-std::optional<std::string> expand_path_variable(std::string_view value,
-                                                const BaseDirectoryResolver& directories) {
+std::optional<std::string> expand_path_variable(std::string_view value, const BaseDirectoryResolver& directories) {
   if (!value.starts_with('$')) return std::string(value);
   const std::size_t slash = value.find('/');
   const std::string_view variable = value.substr(0, slash);
@@ -123,9 +121,7 @@ void RuntimeFileScope::add(const std::string& pattern) {
   allow_.push_back(std::move(*compiled));
 }
 
-void RuntimeFileScope::allow_file(std::string_view path) {
-  add(Glob::escape(without_trailing_separators(path)));
-}
+void RuntimeFileScope::allow_file(std::string_view path) { add(Glob::escape(without_trailing_separators(path))); }
 
 void RuntimeFileScope::allow_directory(std::string_view path, bool recursive) {
   const std::string folder = Glob::escape(without_trailing_separators(path));
@@ -139,9 +135,8 @@ bool RuntimeFileScope::allows(std::string_view resolved) const {
 }
 
 std::optional<std::string> admit_path(std::string_view path, const RuntimeAuthority& authority,
-                                      const std::vector<const ResolvedCommand*>& matched,
-                                      std::string_view group, const RuntimeFileScope& runtime_scope,
-                                      const BaseDirectoryResolver& directories) {
+                                      const std::vector<const ResolvedCommand*>& matched, std::string_view group,
+                                      const RuntimeFileScope& runtime_scope, const BaseDirectoryResolver& directories) {
   auto refusal = [&] { return "forbidden path: " + std::string(path); };
   const auto resolved = resolve_path(path);
   if (!resolved) return refusal();

@@ -31,8 +31,7 @@ class PathPattern {
 // A leading base-directory variable replaced by its folder, written as a glob that matches that
 // folder literally. nullopt when the variable names a folder that this system does not have (such
 // a value can admit nothing). Unknown variables (`$LOG`) stay as written.
-std::optional<std::string> expand_path_variable(std::string_view value,
-                                                const BaseDirectoryResolver& directories);
+std::optional<std::string> expand_path_variable(std::string_view value, const BaseDirectoryResolver& directories);
 
 // The `path` entries of a resolved scope as patterns.
 struct PathScope {
@@ -63,8 +62,7 @@ class RuntimeFileScope {
 // patterns; both come from the runtime file scope, the group's global scope and the grants'
 // command scopes. Handlers should then work on `resolve_path(path)`, the exact path admitted.
 std::optional<std::string> admit_path(std::string_view path, const RuntimeAuthority& authority,
-                                      const std::vector<const ResolvedCommand*>& matched,
-                                      std::string_view group, const RuntimeFileScope& runtime_scope,
-                                      const BaseDirectoryResolver& directories);
+                                      const std::vector<const ResolvedCommand*>& matched, std::string_view group,
+                                      const RuntimeFileScope& runtime_scope, const BaseDirectoryResolver& directories);
 
 }  // namespace tern::acl

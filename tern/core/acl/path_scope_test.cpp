@@ -30,11 +30,10 @@ ResolvedCapabilitySet file_capability() {
   for (std::uint64_t id : {2, 3, 4}) {
     set.command_scopes[id] = ResolvedScope{{ScopeValue::entry("path", "$DOCUMENT/*")}, {}};
   }
-  set.global_scopes["fs"] = ResolvedScope{{ScopeValue::entry("path", "$APPDATA"),
-                                           ScopeValue::entry("path", "$APPDATA/**"),
-                                           ScopeValue::entry("path", "$APPDATA"),
-                                           ScopeValue::entry("path", "$APPDATA/**")},
-                                          {}};
+  set.global_scopes["fs"] =
+      ResolvedScope{{ScopeValue::entry("path", "$APPDATA"), ScopeValue::entry("path", "$APPDATA/**"),
+                     ScopeValue::entry("path", "$APPDATA"), ScopeValue::entry("path", "$APPDATA/**")},
+                    {}};
   return set;
 }
 

@@ -9,8 +9,7 @@ namespace {
 constexpr std::string_view kGroupCommandPrefix = "plugin:";
 
 bool any_matches(const std::vector<Glob>& patterns, std::string_view label) {
-  return std::any_of(patterns.begin(), patterns.end(),
-                     [&](const Glob& pattern) { return pattern.matches(label); });
+  return std::any_of(patterns.begin(), patterns.end(), [&](const Glob& pattern) { return pattern.matches(label); });
 }
 
 bool context_matches(const ExecutionContext& context, const Origin& origin) {
@@ -18,15 +17,13 @@ bool context_matches(const ExecutionContext& context, const Origin& origin) {
   return !origin.local && context.url && context.url->matches(origin.url);
 }
 
-bool grant_matches(const ResolvedCommand& command, std::string_view window_label,
-                   std::string_view webview_label, const Origin& origin) {
+bool grant_matches(const ResolvedCommand& command, std::string_view window_label, std::string_view webview_label,
+                   const Origin& origin) {
   return context_matches(command.context, origin) &&
-         (any_matches(command.webviews, webview_label) ||
-          any_matches(command.windows, window_label));
+         (any_matches(command.webviews, webview_label) || any_matches(command.windows, window_label));
 }
 
-std::map<std::uint64_t, ScopeStore> empty_cache_for(
-    const std::map<std::uint64_t, ResolvedScope>& scopes) {
+std::map<std::uint64_t, ScopeStore> empty_cache_for(const std::map<std::uint64_t, ResolvedScope>& scopes) {
   std::map<std::uint64_t, ScopeStore> cache;
   for (const auto& entry : scopes) cache.emplace(entry.first, ScopeStore{});
   return cache;
@@ -59,8 +56,8 @@ bool RuntimeAuthority::checks(std::string_view key) const {
   return has_own_permissions_ || key.starts_with(kGroupCommandPrefix);
 }
 
-CheckResult RuntimeAuthority::check(std::string_view key, std::string_view window_label,
-                                    std::string_view webview_label, const Origin& origin) const {
+CheckResult RuntimeAuthority::check(std::string_view key, std::string_view window_label, std::string_view webview_label,
+                                    const Origin& origin) const {
   CheckResult result;
   if (!checks(key)) return result;
 
@@ -87,8 +84,7 @@ CheckResult RuntimeAuthority::check(std::string_view key, std::string_view windo
   return result;
 }
 
-CommandScopeValues RuntimeAuthority::command_scope_values(
-    const std::vector<const ResolvedCommand*>& matched) const {
+CommandScopeValues RuntimeAuthority::command_scope_values(const std::vector<const ResolvedCommand*>& matched) const {
   CommandScopeValues values;
   for (const ResolvedCommand* command : matched) {
     if (!command->scope_id) continue;

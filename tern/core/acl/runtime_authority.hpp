@@ -47,8 +47,8 @@ class RuntimeAuthority {
   bool checks(std::string_view key) const;
 
   // A key that `checks` leaves alone is answered allowed, with no grants.
-  CheckResult check(std::string_view key, std::string_view window_label,
-                    std::string_view webview_label, const Origin& origin) const;
+  CheckResult check(std::string_view key, std::string_view window_label, std::string_view webview_label,
+                    const Origin& origin) const;
 
   // The command scope values of the matching grants that carry a scope id, in list order.
   CommandScopeValues command_scope_values(const std::vector<const ResolvedCommand*>& matched) const;
@@ -58,8 +58,8 @@ class RuntimeAuthority {
   // The same scopes converted by `convert` (a callable taking `const ResolvedScope&` and giving a
   // T), each converted once and then served from the cache.
   template <class T, class Convert>
-  std::vector<std::shared_ptr<const T>> command_scope_objects(
-      const std::vector<const ResolvedCommand*>& matched, Convert&& convert) const;
+  std::vector<std::shared_ptr<const T>> command_scope_objects(const std::vector<const ResolvedCommand*>& matched,
+                                                              Convert&& convert) const;
   template <class T, class Convert>
   std::shared_ptr<const T> global_scope_object(std::string_view group, Convert&& convert) const;
 
@@ -107,8 +107,7 @@ std::vector<std::shared_ptr<const T>> RuntimeAuthority::command_scope_objects(
 }
 
 template <class T, class Convert>
-std::shared_ptr<const T> RuntimeAuthority::global_scope_object(std::string_view group,
-                                                               Convert&& convert) const {
+std::shared_ptr<const T> RuntimeAuthority::global_scope_object(std::string_view group, Convert&& convert) const {
   auto scope = global_scopes_.find(group);
   if (scope == global_scopes_.end()) return nullptr;
   std::lock_guard lock(cache_mutex_);

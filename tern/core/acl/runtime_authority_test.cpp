@@ -18,8 +18,7 @@ ResolvedCapabilitySet mixed_capability() {
       ResolvedCommand{1, {}, {glob("preview")}, ExecutionContext::local()},
       ResolvedCommand{2, {glob("*")}, {}, ExecutionContext::remote(glob("https://notes.example/*"))},
   };
-  set.allowed["plugin:notes|delete"] = {
-      ResolvedCommand{std::nullopt, {glob("*")}, {}, ExecutionContext::local()}};
+  set.allowed["plugin:notes|delete"] = {ResolvedCommand{std::nullopt, {glob("*")}, {}, ExecutionContext::local()}};
   set.denied["plugin:notes|delete"] = {
       ResolvedCommand{std::nullopt, {glob("editor-guest")}, {}, ExecutionContext::local()}};
   set.command_scopes[1] = ResolvedScope{{ScopeValue::entry("path", "/a")}, {ScopeValue::entry("path", "/b")}};
@@ -81,8 +80,7 @@ TEST(RuntimeAuthorityTest, OwnCommandsAreCheckedOnlyWhenTheProgramDeclaresPermis
 
   set.has_own_permissions = true;
   const RuntimeAuthority checked(PermissionCatalogue{}, set);
-  EXPECT_EQ(checked.check("greet", "editor-1", "x", Origin{}).refusal,
-            "Command greet not allowed by ACL");
+  EXPECT_EQ(checked.check("greet", "editor-1", "x", Origin{}).refusal, "Command greet not allowed by ACL");
 }
 
 TEST(RuntimeAuthorityTest, MovedAuthorityKeepsItsCaches) {

@@ -21,8 +21,8 @@ class TempHome {
     home_ = root_ / "home";
     std::filesystem::create_directories(home_);
     set("HOME", home_.string());
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR",
-                             "XDG_BIN_HOME", "TMPDIR"}) {
+    for (const char* name :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "XDG_BIN_HOME", "TMPDIR"}) {
       unset(name);
     }
   }

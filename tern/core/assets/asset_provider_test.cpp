@@ -28,8 +28,8 @@ std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin()
 class AssetProviderTest : public ::testing::Test {
  protected:
   static constexpr std::array<std::string_view, 7> keys{
-      "/index.html", "/lucide-offline.js",   "/assets/logo.svg", "/styles.css",
-      "/assets/javascript.svg", "/tailwind-offline.js", "/main.js",
+      "/index.html",          "/lucide-offline.js", "/assets/logo.svg", "/styles.css", "/assets/javascript.svg",
+      "/tailwind-offline.js", "/main.js",
   };
 
   AssetProviderTest() {

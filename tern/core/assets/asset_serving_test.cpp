@@ -18,9 +18,9 @@ using testing::brotli_compress;
 class AssetServingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::vector<std::string_view> wanted{"/index.html", "/main.js", "/styles.css", "/assets/icon.svg",
-                                               "/data.json", "/logo.png", "/notes.txt", "/mod.mjs",
-                                               "/ä ö.html", "/UPPER.JS"};
+    const std::vector<std::string_view> wanted{"/index.html", "/main.js",  "/styles.css", "/assets/icon.svg",
+                                               "/data.json",  "/logo.png", "/notes.txt",  "/mod.mjs",
+                                               "/ä ö.html",   "/UPPER.JS"};
     for (std::uint32_t d1 = 0;; ++d1) {
       pairs = {{{d1, 0}}};
       std::vector<std::string_view> slots(wanted.size());

@@ -9,8 +9,7 @@ std::optional<std::uint32_t> perfect_hash_position(std::uint64_t map_key, std::s
   if (pairs.empty() || entry_count == 0) {
     return std::nullopt;
   }
-  const auto hash = siphash13_128(
-      0, map_key, std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()));
+  const auto hash = siphash13_128(0, map_key, std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()));
   const auto g = static_cast<std::uint32_t>(hash.first >> 32);
   const auto f1 = static_cast<std::uint32_t>(hash.first);
   const auto f2 = static_cast<std::uint32_t>(hash.second);

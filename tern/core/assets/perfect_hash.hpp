@@ -38,8 +38,7 @@ std::optional<std::uint32_t> perfect_hash_position(std::uint64_t map_key, std::s
 /// The entry stored under `key`, or null; exactly one entry is examined.
 template <typename Value>
 const PerfectHashEntry<Value>* find(const PerfectHashMap<Value>& map, std::string_view key) noexcept {
-  const auto position =
-      perfect_hash_position(map.key, map.pairs, static_cast<std::uint32_t>(map.entries.size()), key);
+  const auto position = perfect_hash_position(map.key, map.pairs, static_cast<std::uint32_t>(map.entries.size()), key);
   if (!position) {
     return nullptr;
   }

@@ -20,9 +20,8 @@ struct LandingCase {
 // the displacement arithmetic moves at least one of them.
 TEST(PerfectHashPosition, KnownTableKeysLandOnTheirPositions) {
   const LandingCase cases[] = {
-      {"/index.html", 0},         {"/lucide-offline.js", 1},   {"/styles.css", 3},
-      {"/assets/javascript.svg", 4}, {"/tailwind-offline.js", 5}, {"/main.js", 6},
-      {"main.js", 0},
+      {"/index.html", 0},          {"/lucide-offline.js", 1}, {"/styles.css", 3}, {"/assets/javascript.svg", 4},
+      {"/tailwind-offline.js", 5}, {"/main.js", 6},           {"main.js", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(perfect_hash_position(kTableKey, kTablePairs, 7, c.key), c.position) << c.key;

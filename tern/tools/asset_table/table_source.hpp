@@ -23,7 +23,7 @@ struct AssetTable {
 
   std::uint64_t map_key = 0;
   std::vector<assets::DisplacementPair> pairs;
-  std::vector<Entry> entries;        // in table order
+  std::vector<Entry> entries;          // in table order
   std::vector<ScriptHash> csp_hashes;  // sorted by key
 };
 
