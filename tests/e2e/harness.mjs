@@ -37,17 +37,32 @@ async function startPrivateDisplay() {
   // Neither server may keep the test process alive; both end with it.
   xvfb.stdio[3].destroy();
   xvfb.unref();
-  const windowManager = spawn('openbox', [], { stdio: 'ignore', env: process.env });
-  windowManager.unref();
+  // The window manager gets a home of its own: several starting at once must not share its files.
+  const managerHome = mkdtempSync(join(tmpdir(), 'keplin-wm-'));
+  const managerEnv = { ...process.env, HOME: managerHome, XDG_CONFIG_HOME: join(managerHome, '.config'),
+    XDG_CACHE_HOME: join(managerHome, '.cache'), XDG_DATA_HOME: join(managerHome, '.local', 'share') };
+  let windowManager;
+  let log = '';
+  for (let attempt = 1; ; attempt++) {
+    windowManager = spawn('openbox', [], { stdio: ['ignore', 'ignore', 'pipe'], env: managerEnv });
+    windowManager.stderr.on('data', (chunk) => { log += chunk; });
+    windowManager.unref();
+    windowManager.stderr.unref?.();
+    const up = await waitFor(async () => {
+      await run('wmctrl', ['-m']);
+      return true;
+    }, { what: 'the window manager', timeout: 10000 }).catch(() => false);
+    if (up) break;
+    windowManager.kill();
+    if (attempt === 3) throw new Error(`the window manager did not start: ${log}`);
+  }
+  windowManager.stderr.destroy();
   process.on('exit', () => {
     windowManager.kill();
     xvfb.kill();
+    rmSync(managerHome, { recursive: true, force: true });
   });
   for (const signal of ['SIGTERM', 'SIGINT']) process.once(signal, () => process.exit(128 + 15));
-  await waitFor(async () => {
-    await run('wmctrl', ['-m']);
-    return true;
-  }, { what: 'the window manager' });
 }
 
 if (process.env.KEPLIN_E2E_DISPLAY === 'per-file') await startPrivateDisplay();
