@@ -115,7 +115,8 @@ export function environmentFor(home, extra = {}) {
   };
 }
 
-async function freePort() {
+/** A TCP port on the loopback interface that nothing listens on right now. */
+export async function freePort() {
   return new Promise((resolvePort, reject) => {
     const server = createServer();
     server.unref();

@@ -6,23 +6,10 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { createServer } from 'node:net';
 import { WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
-import { environmentFor, keplinBinary, makeHome, sh, waitFor, windowsOf } from './harness.mjs';
+import { environmentFor, freePort, keplinBinary, makeHome, sh, waitFor, windowsOf } from './harness.mjs';
 import { accountList, addThroughEditor, cards, settled, stored } from './page_helpers.mjs';
-
-async function freePort() {
-  return new Promise((resolvePort, reject) => {
-    const server = createServer();
-    server.unref();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolvePort(port));
-    });
-  });
-}
 
 /** Starts Keplin in `home` and attaches a WebDriver session to its window. */
 async function start(home) {
