@@ -9,6 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth openbox wmctrl xdotool xclip x11-utils imagemagick
+  python3-gi gir1.2-gtk-3.0
   fonts-noto-cjk
 )
 
