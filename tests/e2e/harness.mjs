@@ -18,10 +18,11 @@ export const identifier = 'com.tolvi.keplin';
 const run = promisify(execFile);
 
 /**
- * Gives this test file an X display of its own with a window manager, so that files running side by
- * side never share the keyboard focus, the clipboard or a dialog.
+ * Starts an X server with a window manager and answers its display and a `stop()`. Keyboard focus,
+ * the clipboard and the stacking of windows are per display, so tests on separate displays never
+ * disturb each other. Neither server keeps the test process alive.
  */
-async function startPrivateDisplay() {
+export async function startDisplay() {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
@@ -33,35 +34,56 @@ async function startPrivateDisplay() {
     });
     xvfb.once('exit', () => reject(new Error('Xvfb ended before it opened a display')));
   });
-  process.env.DISPLAY = `:${number}`;
-  // Neither server may keep the test process alive; both end with it.
   xvfb.stdio[3].destroy();
   xvfb.unref();
+  const display = `:${number}`;
   // The window manager gets a home of its own: several starting at once must not share its files.
   const managerHome = mkdtempSync(join(tmpdir(), 'keplin-wm-'));
-  const managerEnv = { ...process.env, HOME: managerHome, XDG_CONFIG_HOME: join(managerHome, '.config'),
+  const env = { ...process.env, DISPLAY: display, HOME: managerHome, XDG_CONFIG_HOME: join(managerHome, '.config'),
     XDG_CACHE_HOME: join(managerHome, '.cache'), XDG_DATA_HOME: join(managerHome, '.local', 'share') };
-  let windowManager;
+  let manager;
   let log = '';
   for (let attempt = 1; ; attempt++) {
-    windowManager = spawn('openbox', [], { stdio: ['ignore', 'ignore', 'pipe'], env: managerEnv });
-    windowManager.stderr.on('data', (chunk) => { log += chunk; });
-    windowManager.unref();
-    windowManager.stderr.unref?.();
+    manager = spawn('openbox', [], { stdio: ['ignore', 'ignore', 'pipe'], env });
+    manager.stderr.on('data', (chunk) => { log += chunk; });
+    manager.unref();
     const up = await waitFor(async () => {
-      await run('wmctrl', ['-m']);
+      await run('wmctrl', ['-m'], { env });
       return true;
     }, { what: 'the window manager', timeout: 10000 }).catch(() => false);
+    manager.stderr.destroy();
     if (up) break;
-    windowManager.kill();
-    if (attempt === 3) throw new Error(`the window manager did not start: ${log}`);
+    manager.kill();
+    if (attempt === 3) {
+      xvfb.kill();
+      throw new Error(`the window manager did not start: ${log}`);
+    }
   }
-  windowManager.stderr.destroy();
-  process.on('exit', () => {
-    windowManager.kill();
+  const stopNow = () => {
+    manager.kill();
     xvfb.kill();
     rmSync(managerHome, { recursive: true, force: true });
-  });
+  };
+  process.on('exit', stopNow);
+  return {
+    display,
+    async stop() {
+      process.off('exit', stopNow);
+      for (const child of [manager, xvfb]) {
+        if (child.exitCode !== null || child.signalCode !== null) continue;
+        child.ref();  // waiting for its end must keep the test process alive
+        child.kill('SIGTERM');
+        await new Promise((r) => child.once('exit', r));
+      }
+      rmSync(managerHome, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Gives this test file an X display of its own. */
+async function startPrivateDisplay() {
+  const { display } = await startDisplay();
+  process.env.DISPLAY = display;
   for (const signal of ['SIGTERM', 'SIGINT']) process.once(signal, () => process.exit(128 + 15));
 }
 
@@ -182,11 +204,16 @@ export async function launch({ home = makeHome(), env = {}, keepHome = false } =
       await driver.quit().catch(() => {});
       driverProcess.kill('SIGTERM');
       await new Promise((r) => (driverProcess.exitCode !== null ? r() : driverProcess.once('exit', r)));
-      // The program writes into the home until it is gone.
-      await waitFor(async () => {
+      // The program writes into the home until it is gone; one that lingers is ended, since it
+      // would also hold the driver's output pipe and keep the test file from finishing.
+      const ended = await waitFor(async () => {
         try { process.kill(pid, 0); } catch { return true; }
         return false;
-      }, { timeout: 5000, what: 'the program to end' }).catch(() => {});
+      }, { timeout: 5000, what: 'the program to end' }).catch(() => false);
+      if (!ended) {
+        try { process.kill(pid, 'SIGKILL'); } catch {}
+      }
+      driverProcess.stderr.destroy();
       if (!keepHome) home.remove();
     },
   };

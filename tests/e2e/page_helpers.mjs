@@ -1,10 +1,9 @@
 // What the page tests share: driving the account book's own controls, reading its stores, and
 // watching what it says on the console, in toasts and in message boxes.
-import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
-import { buildDir, inPage, launch, makeHome, sh, waitFor } from './harness.mjs';
+import { buildDir, inPage, launch, makeHome, sh, startDisplay, waitFor } from './harness.mjs';
 
 function cacheSetting(name, fallback) {
   const cache = join(buildDir, 'CMakeCache.txt');
@@ -303,49 +302,13 @@ export function removeHome(home) {
 }
 
 /**
- * Starts an X server of its own with a window manager. Keyboard focus, the clipboard and the
- * stacking of windows are per display, so tests that type into dialogs or read the clipboard
- * cannot disturb each other when the test files run side by side.
- */
-export async function privateDisplay() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
-  const number = await new Promise((resolveNumber, reject) => {
-    let text = '';
-    server.stdio[3].on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) resolveNumber(text.trim());
-    });
-    server.once('exit', (code) => reject(new Error(`Xvfb ended with ${code}`)));
-  });
-  const display = `:${number}`;
-  const env = { ...process.env, DISPLAY: display };
-  const manager = spawn('openbox', [], { env, stdio: 'ignore' });
-  await waitFor(async () => {
-    await sh('wmctrl', ['-m'], { env });
-    return true;
-  }, { what: 'the window manager' });
-  return {
-    display,
-    async stop() {
-      for (const child of [manager, server]) {
-        if (child.exitCode !== null || child.signalCode !== null) continue;
-        child.kill('SIGTERM');
-        await new Promise((r) => child.once('exit', r));
-      }
-    },
-  };
-}
-
-/**
  * Launches the program as the harness does, on a display of its own, and removes a fresh home
  * with retries: the web view's helper processes may still be writing their caches when the
  * program has gone.
  */
 export async function startKeplin({ home, env = {} } = {}) {
   const own = home ?? makeHome();
-  const screen = await privateDisplay();
+  const screen = await startDisplay();
   let session;
   try {
     session = await launch({ home: own, env: { ...env, DISPLAY: screen.display }, keepHome: true });

@@ -92,7 +92,8 @@ describe('the window', () => {
 describe('the process', () => {
   test('ends with exit code 0 when the window is closed as a user would', async () => {
     const home = makeHome();
-    const child = spawn(keplinBinary, [], { env: environmentFor(home), stdio: ['ignore', 'ignore', 'pipe'] });
+    // Its output is not read: a pipe would stay open while its web processes wind down.
+    const child = spawn(keplinBinary, [], { env: environmentFor(home), stdio: 'ignore' });
     const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
     try {
       const [windowId] = await windowsOf(child.pid, { name: 'Keplin' });
