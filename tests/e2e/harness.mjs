@@ -1,7 +1,7 @@
 // Drives the real Keplin program through WebKitWebDriver. Every launch gets its own HOME and XDG
 // folders, so no test ever touches the real user's files.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, rmSync, chmodSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, chmodSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { createServer } from 'node:net';
@@ -206,10 +206,8 @@ export async function launch({ home = makeHome(), env = {}, keepHome = false } =
       await new Promise((r) => (driverProcess.exitCode !== null ? r() : driverProcess.once('exit', r)));
       // The program writes into the home until it is gone; one that lingers is ended, since it
       // would also hold the driver's output pipe and keep the test file from finishing.
-      const ended = await waitFor(async () => {
-        try { process.kill(pid, 0); } catch { return true; }
-        return false;
-      }, { timeout: 5000, what: 'the program to end' }).catch(() => false);
+      const ended = await waitFor(async () => !running(pid), { timeout: 5000, what: 'the program to end' })
+        .catch(() => false);
       if (!ended) {
         try { process.kill(pid, 'SIGKILL'); } catch {}
       }
@@ -218,6 +216,15 @@ export async function launch({ home = makeHome(), env = {}, keepHome = false } =
     },
   };
   return session;
+}
+
+/** Whether a process still runs; a zombie has ended already, only its parent can clear it away. */
+function running(pid) {
+  try {
+    return !/^\d+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+  } catch {
+    return false;
+  }
 }
 
 /** Calls one bridge command from the page: `{ value }` on success, `{ error }` on rejection. */
@@ -268,17 +275,4 @@ export async function windowSize(windowId) {
   const width = Number(/WIDTH=(\d+)/.exec(out)[1]);
   const height = Number(/HEIGHT=(\d+)/.exec(out)[1]);
   return { width, height };
-}
-
-/**
- * Activates a window and types into it, then presses Return. Keys go to the focused window: GTK
- * ignores keys that are sent to a window directly.
- */
-export async function typeAndEnter(windowId, text) {
-  await sh('xdotool', ['windowactivate', '--sync', windowId]).catch(() => {});
-  if (text !== undefined) {
-    await sh('xdotool', ['key', 'ctrl+a']);
-    await sh('xdotool', ['type', '--delay', '20', text]);
-  }
-  await sh('xdotool', ['key', 'Return']);
 }

@@ -133,10 +133,6 @@ export async function mirrorHolds(home, list) {
   await waitFor(async () => readMirror(home) === expected, { what: 'passwords.json to hold the list' });
 }
 
-export async function byId(driver, id) {
-  return driver.findElement(By.id(id));
-}
-
 export async function button(driver, caption, within = '') {
   // The caption may stand beside an icon or a label of its own inside the button.
   return driver.findElement(
@@ -320,29 +316,8 @@ export async function startKeplin({ home, env = {} } = {}) {
   const quit = session.quit.bind(session);
   session.quit = async () => {
     await quit();
-    // A program that outlives its driver keeps the driver's output pipe open, and with it the test.
-    await stopProcess(session.pid);
     await screen.stop();
     if (!home) removeHome(own);
   };
   return session;
-}
-
-function alive(pid) {
-  try {
-    // A zombie has ended already; only its parent can clear it away.
-    return !/^\d+ \(.*\) Z/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
-  } catch {
-    return false;
-  }
-}
-
-/** Waits for a process of ours to end, and ends it when it will not. */
-export async function stopProcess(pid, graceMs = 3000) {
-  const end = Date.now() + graceMs;
-  while (alive(pid) && Date.now() < end) await new Promise((r) => setTimeout(r, 50));
-  if (!alive(pid)) return;
-  process.kill(pid, 'SIGTERM');
-  await new Promise((r) => setTimeout(r, 500));
-  if (alive(pid)) process.kill(pid, 'SIGKILL');
 }
