@@ -29,6 +29,7 @@ import {
   page,
   readMirror,
   removeHome,
+  freshPage,
   restartPage,
   settled,
   startKeplin,
@@ -94,8 +95,7 @@ describe('drag reordering', () => {
   });
 
   beforeEach(async () => {
-    rmSync(mirrorPath(home), { recursive: true, force: true });
-    await restartPage(driver, [alice, bob, carol].map(stored));
+    await freshPage(driver, home, [alice, bob, carol].map(stored));
   });
 
   async function dropped() {
@@ -301,8 +301,7 @@ describe('CSV export and import', () => {
   });
 
   beforeEach(async () => {
-    rmSync(mirrorPath(home), { recursive: true, force: true });
-    await restartPage(driver, null);
+    await freshPage(driver, home, null);
   });
 
 

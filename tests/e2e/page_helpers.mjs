@@ -1,6 +1,6 @@
 // What the page tests share: driving the account book's own controls, reading its stores, and
 // watching what it says on the console, in toasts and in message boxes.
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { buildDir, inPage, launch, makeHome, sh, startDisplay, waitFor } from './harness.mjs';
@@ -41,6 +41,21 @@ export function stored({ service, id, pass, memo = '' }) {
  * Restarts the page as a new start of the program would: local storage set to `accounts`
  * (left alone when undefined), the page reloaded, and the settings loaded.
  */
+/**
+ * Reloads the page with `accounts` and starts from no passwords.json. A write that the previous
+ * page asked for may still be queued in the host: the host runs file commands in order, so one
+ * more file command answered means every earlier write has landed before the file is removed.
+ */
+export async function freshPage(driver, home, accounts) {
+  await restartPage(driver, accounts);
+  await driver.executeAsyncScript(
+    `const [path, done] = arguments;
+     window.__BRIDGE__.fs.exists(path).then(done, done);`,
+    mirrorPath(home),
+  );
+  rmSync(mirrorPath(home), { recursive: true, force: true });
+}
+
 export async function restartPage(driver, accounts) {
   const value = accounts === undefined || accounts === null || typeof accounts === 'string' ? accounts : JSON.stringify(accounts);
   await driver.executeScript(

@@ -23,6 +23,7 @@ import {
   openCard,
   readMirror,
   removeHome,
+  freshPage,
   restartPage,
   settled,
   startKeplin,
@@ -66,8 +67,7 @@ describe('account store and record editor', () => {
   });
 
   beforeEach(async () => {
-    rmSync(mirrorPath(home), { recursive: true, force: true });
-    await restartPage(driver, null);
+    await freshPage(driver, home, null);
   });
 
   async function book(list) {
