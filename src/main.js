@@ -124,22 +124,53 @@ function icon(name, className, id) {
   return node;
 }
 
-// Each kind of icon is drawn by the library once and then copied: the copy is the very element the
-// library would have drawn in its place, and the caller adds the ID afterwards, where the library
-// would have put it too.
-const drawnIconModels = new Map();
+// A card's icons are single elements painted with the library's own drawing of the icon, used as a
+// mask over the text colour. An inline drawing is a small tree of vector elements, which the engine
+// copies, styles and removes some thirty times more slowly than one element; with a thousand cards of
+// seven icons each, those trees cost more than the rest of a redraw together. Each kind of icon is
+// drawn once per page and becomes one style rule keyed on the icon's `data-lucide` name.
+const maskedIconNames = new Set();
+let iconMaskRules = null;
 
-function drawnIcon(name, className) {
-  const key = `${name} ${className}`;
-  let model = drawnIconModels.get(key);
-  if (!model) {
-    const holder = element('div');
-    holder.appendChild(icon(name, className));
-    drawIconsIn(holder);
-    model = holder.firstChild;
-    if (iconLibrary()) drawnIconModels.set(key, model);
+function iconMaskUrl(name) {
+  const holder = element('div');
+  holder.appendChild(icon(name));
+  drawIconsIn(holder);
+  const drawing = holder.firstElementChild;
+  if (!drawing || drawing.localName !== 'svg') return null;
+  for (const attribute of ['class', 'id', 'data-lucide', 'aria-hidden']) drawing.removeAttribute(attribute);
+  return `data:image/svg+xml,${encodeURIComponent(new XMLSerializer().serializeToString(drawing))}`;
+}
+
+function registerIconMask(name) {
+  if (maskedIconNames.has(name) || !iconLibrary()) return;
+  const url = iconMaskUrl(name);
+  if (!url) return;
+  if (!iconMaskRules) {
+    const style = document.createElement('style');
+    document.head.appendChild(style);
+    iconMaskRules = style.sheet;
   }
-  return model.cloneNode(true);
+  // The layer keeps the rule beneath the utility classes, which size and colour the icon.
+  const selector = `i.lucide[data-lucide="${CSS.escape(name)}"]`;
+  iconMaskRules.insertRule(`@layer base { ${selector} { -webkit-mask-image: url("${url}"); mask-image: url("${url}"); } }`,
+    iconMaskRules.cssRules.length);
+  maskedIconNames.add(name);
+}
+
+// What the library would draw for `<i data-lucide="name" class="className">`, as one element.
+function cardIcon(name, className) {
+  registerIconMask(name);
+  const node = element('i', `lucide lucide-${name} ${className}`);
+  node.setAttribute('data-lucide', name);
+  node.setAttribute('aria-hidden', 'true');
+  return node;
+}
+
+function showCardIcon(node, name) {
+  registerIconMask(name);
+  node.classList.replace(`lucide-${node.getAttribute('data-lucide')}`, `lucide-${name}`);
+  node.setAttribute('data-lucide', name);
 }
 
 function actionButton(action, className, child) {
@@ -157,7 +188,6 @@ function fieldBlock(caption, box) {
   return block;
 }
 
-const PASS_ICON_CLASSES = 'w-3.5 h-3.5';
 const NO_MEMO_CLASSES = 'italic opacity-20';
 
 // The parts of a card that differ from record to record. The blank card holds none of a record's
@@ -170,16 +200,16 @@ function blankCard() {
   const left = element('div', 'flex flex-1 min-w-0 items-center gap-1');
   const handle = element('span', 'shrink-0 p-1 cursor-grab active:cursor-grabbing opacity-20 hover:opacity-100');
   handle.dataset.action = 'drag';
-  handle.appendChild(drawnIcon('grip-vertical', 'w-5 h-5'));
+  handle.appendChild(cardIcon('grip-vertical', 'w-5 h-5'));
   left.appendChild(handle);
-  parts.arrow = drawnIcon('chevron-down', 'w-[18px] shrink-0 transition-transform opacity-30');
+  parts.arrow = cardIcon('chevron-down', 'w-[18px] shrink-0 transition-transform opacity-30');
   left.appendChild(parts.arrow);
   parts.name = element('span', 'flex-1 min-w-0 truncate text-[14px] font-bold cursor-pointer select-none hover:text-[#00998a]');
   parts.name.dataset.action = 'toggle';
   left.appendChild(parts.name);
   const right = element('div', 'flex shrink-0 items-center gap-1');
-  right.appendChild(actionButton('edit', 'p-1.5 rounded-lg icon-hover icon-edit', drawnIcon('pencil', 'w-4')));
-  right.appendChild(actionButton('delete', 'p-1.5 rounded-lg icon-hover icon-delete', drawnIcon('trash-2', 'w-4')));
+  right.appendChild(actionButton('edit', 'p-1.5 rounded-lg icon-hover icon-edit', cardIcon('pencil', 'w-4')));
+  right.appendChild(actionButton('delete', 'p-1.5 rounded-lg icon-hover icon-delete', cardIcon('trash-2', 'w-4')));
   titleRow.append(left, right);
 
   parts.wrap = element('div', 'grid transition-all duration-300 ease-in-out');
@@ -193,15 +223,15 @@ function blankCard() {
   const idBox = element('div', 'card-text-box rounded-lg p-2 flex items-center justify-between gap-2');
   parts.userId = element('span', 'mono text-sm truncate');
   idBox.appendChild(parts.userId);
-  idBox.appendChild(actionButton('copy-id', 'shrink-0 opacity-50 hover:opacity-100', drawnIcon('copy', 'w-3.5 h-3.5')));
+  idBox.appendChild(actionButton('copy-id', 'shrink-0 opacity-50 hover:opacity-100', cardIcon('copy', 'w-3.5 h-3.5')));
 
   const passBox = element('div', 'card-text-box rounded-lg p-2 flex items-center justify-between gap-2');
   parts.passText = element('span', 'mono text-sm truncate');
   parts.passText.id = 'pass-text-';
   const passButtons = element('div', 'flex shrink-0 items-center gap-2');
-  parts.passIcon = drawnIcon('eye', PASS_ICON_CLASSES);
+  parts.passIcon = cardIcon('eye', 'w-3.5 h-3.5');
   passButtons.appendChild(actionButton('reveal', 'opacity-50 hover:opacity-100', parts.passIcon));
-  passButtons.appendChild(actionButton('copy-pass', 'opacity-50 hover:opacity-100', drawnIcon('copy', 'w-3.5 h-3.5')));
+  passButtons.appendChild(actionButton('copy-pass', 'opacity-50 hover:opacity-100', cardIcon('copy', 'w-3.5 h-3.5')));
   passBox.append(parts.passText, passButtons);
 
   parts.memo = element('div', 'card-text-box rounded-lg p-3 text-xs leading-relaxed select-text whitespace-pre-wrap break-all');
@@ -253,9 +283,7 @@ function buildCard(record, position) {
   parts.userId.textContent = record.id;
   if (visiblePasswords.has(position)) {
     parts.passText.textContent = decryptPassword(record.pass);
-    const shown = drawnIcon('eye-off', PASS_ICON_CLASSES);
-    parts.passIcon.replaceWith(shown);
-    parts.passIcon = shown;
+    showCardIcon(parts.passIcon, 'eye-off');
   } else {
     parts.passText.textContent = PASSWORD_MASK;
   }
@@ -357,13 +385,12 @@ function togglePass(event, position) {
   if (visiblePasswords.has(position)) {
     visiblePasswords.delete(position);
     passText.textContent = PASSWORD_MASK;
-    passIcon.setAttribute('data-lucide', 'eye');
+    showCardIcon(passIcon, 'eye');
   } else {
     visiblePasswords.add(position);
     passText.textContent = decryptPassword(record.pass);
-    passIcon.setAttribute('data-lucide', 'eye-off');
+    showCardIcon(passIcon, 'eye-off');
   }
-  drawIconsIn(passIcon.parentNode);
 }
 
 function copyText(text) {

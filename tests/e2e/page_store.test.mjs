@@ -103,12 +103,24 @@ describe('account store and record editor', () => {
     assert.equal(shown.service, record.service);
     assert.deepEqual(shown.texts, [record.id, MASK, 'line 1\nline 2']);
 
+    // A card's icon is one element painted with the drawing its name gives.
+    const passIcon = () => driver.executeScript(`
+      const icon = document.getElementById('pass-icon-0');
+      return { name: icon.getAttribute('data-lucide'), drawing: getComputedStyle(icon).webkitMaskImage };`);
+    const maskedIcon = await passIcon();
+    assert.equal(maskedIcon.name, 'eye');
+    assert.match(maskedIcon.drawing, /^url\("data:image\/svg\+xml,/);
+
     await openCard(driver, 0);
     await driver.findElement(By.css('#card-0 [data-action="reveal"]')).click();
     assert.equal(await driver.findElement(By.id('pass-text-0')).getAttribute('textContent'), record.pass);
-    assert.equal(await driver.findElement(By.id('pass-icon-0')).getAttribute('data-lucide'), 'eye-off');
+    const revealedIcon = await passIcon();
+    assert.equal(revealedIcon.name, 'eye-off');
+    assert.match(revealedIcon.drawing, /^url\("data:image\/svg\+xml,/);
+    assert.notEqual(revealedIcon.drawing, maskedIcon.drawing, 'the reveal icon changes its drawing');
     await driver.findElement(By.css('#card-0 [data-action="reveal"]')).click();
     assert.equal(await driver.findElement(By.id('pass-text-0')).getAttribute('textContent'), MASK);
+    assert.deepEqual(await passIcon(), maskedIcon);
   });
 
   test('a memo of blanks and line ends shows "No description"', async () => {
