@@ -258,7 +258,7 @@ function followPath(root, path) {
 }
 
 // One blank card per page, with where each variable part sits in it, so that a card is a copy
-// of it plus a few texts instead of some fifty elements made and drawn one by one.
+// of it plus a few texts instead of some thirty elements made one by one.
 let cardModel = null;
 
 function cardModelOf() {
@@ -266,8 +266,7 @@ function cardModelOf() {
     const parts = blankCard();
     const paths = {};
     for (const [name, node] of Object.entries(parts)) paths[name] = childPath(parts.card, node);
-    const controls = Array.from(parts.card.querySelectorAll('[data-action]'), (node) => childPath(parts.card, node));
-    cardModel = { card: parts.card, paths, controls };
+    cardModel = { card: parts.card, paths };
   }
   return cardModel;
 }
@@ -277,7 +276,6 @@ function buildCard(record, position) {
   const card = model.card.cloneNode(true);
   const parts = {};
   for (const [name, path] of Object.entries(model.paths)) parts[name] = followPath(card, path);
-  const controls = model.controls.map((path) => followPath(card, path));
 
   parts.name.textContent = record.service;
   parts.userId.textContent = record.id;
@@ -293,7 +291,7 @@ function buildCard(record, position) {
   } else {
     parts.memo.appendChild(element('span', NO_MEMO_CLASSES, 'No description'));
   }
-  numberParts(card, parts, controls, position);
+  numberParts(card, parts, position);
   return card;
 }
 
@@ -307,34 +305,40 @@ function copyField(position, read) {
   copyText(read(record));
 }
 
-const CARD_ACTIONS = {
-  drag: ['onmousedown', (position) => (event) => startPhysicalDrag(event, position)],
-  toggle: ['onclick', (position) => () => toggleCard(position)],
-  edit: ['onclick', (position) => () => editItem(position)],
-  delete: ['onclick', (position) => () => deleteItem(position)],
-  reveal: ['onclick', (position) => (event) => togglePass(event, position)],
-  'copy-id': ['onclick', (position) => () => copyField(position, (record) => record.id)],
-  'copy-pass': ['onclick', (position) => () => copyField(position, (record) => decryptPassword(record.pass))],
-};
-
-function numberParts(card, parts, controls, position) {
+function numberParts(card, parts, position) {
   card.id = `card-${position}`;
   for (const [prefix, part] of [['wrap-', parts.wrap], ['body-', parts.body], ['arrow-', parts.arrow],
     ['pass-text-', parts.passText], ['pass-icon-', parts.passIcon]]) {
     if (part) part.id = `${prefix}${position}`;
   }
-  for (const control of controls) {
-    const [property, bind] = CARD_ACTIONS[control.dataset.action];
-    control[property] = bind(position);
-  }
 }
 
-// Gives a card, and every handler inside it, the position of its record. Drag reordering
-// calls this on the drawn cards, so it must find the parts whatever their current number.
+// Gives a card the position of its record. Drag reordering calls this on the drawn cards, so it
+// must find the parts whatever their current number.
 function numberCard(card, position) {
   const find = (prefix) => card.querySelector(`[id^="${prefix}"]`);
-  const parts = { wrap: find('wrap-'), body: find('body-'), arrow: find('arrow-'), passText: find('pass-text-'), passIcon: find('pass-icon-') };
-  numberParts(card, parts, card.querySelectorAll('[data-action]'), position);
+  numberParts(card, { wrap: find('wrap-'), body: find('body-'), arrow: find('arrow-'), passText: find('pass-text-'),
+    passIcon: find('pass-icon-') }, position);
+}
+
+// The card list listens once for every card: a control names its action, and acts on the position
+// that its card's ID gives, so renumbering a card's IDs renumbers its handlers too.
+const CARD_ACTIONS = {
+  drag: ['mousedown', (event, position) => startPhysicalDrag(event, position)],
+  toggle: ['click', (event, position) => toggleCard(position)],
+  edit: ['click', (event, position) => editItem(position)],
+  delete: ['click', (event, position) => deleteItem(position)],
+  reveal: ['click', (event, position) => togglePass(event, position)],
+  'copy-id': ['click', (event, position) => copyField(position, (record) => record.id)],
+  'copy-pass': ['click', (event, position) => copyField(position, (record) => decryptPassword(record.pass))],
+};
+
+function onCardControl(event) {
+  const control = event.target instanceof Element ? event.target.closest('[data-action]') : null;
+  const card = control ? control.closest('.list-card') : null;
+  if (!card || card.parentElement !== event.currentTarget) return;
+  const [type, act] = CARD_ACTIONS[control.dataset.action];
+  if (type === event.type) act(event, Number(card.id.slice('card-'.length)));
 }
 
 function renderList() {
@@ -847,6 +851,11 @@ if (bridgeReady) {
     renderList();
   });
 
+  const cardList = document.getElementById('list');
+  if (cardList) {
+    cardList.addEventListener('click', onCardControl);
+    cardList.addEventListener('mousedown', onCardControl);
+  }
   document.getElementById('btnConfirmDelete').addEventListener('click', confirmDelete);
   window.addEventListener('click', closeOnOverlayClick);
   window.addEventListener('keydown', closeOnEscape);
