@@ -1,13 +1,15 @@
 // The page's own work on large books, in the real program driven through WebKitWebDriver. Prints
 // medians over several runs; the targets are printed beside them, never asserted.
 //
-// - save and delete with 1,000 records: the handler's work up to its first bridge call (obfuscate,
-//   read and write local storage, redraw the whole list), and the same up to the next frame;
-// - the redraw alone, taken as a save minus the same save's storage work (read, parse, stringify, write);
-// - CSV import of 10,000 rows: from the open dialog's answer (the Return key) to the completion message,
-//   and the parse and store part alone;
-// - CSV export of 10,000 records: from the save dialog's answer to the completion message, and the CSV
-//   text alone.
+// - save and delete with 1,000 records: from the submit (the click) to the dialog's closing step, which
+//   comes before the redraw; the redraw of the whole list after it; the handler's whole work up to its
+//   first bridge call; and the same up to the next frame;
+// - CSV import of 10,000 rows into an empty book: from the open dialog's answer reaching the page to the
+//   completion message, and the parse and store part alone;
+// - CSV export of 10,000 records: from the save dialog's answer reaching the page to the completion
+//   message, and the CSV text alone;
+// - for both dialogs, the time from the Return key to their answer: the GTK dialog reading the path that
+//   the benchmark typed into its location entry, which no part of the program takes part in.
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -16,6 +18,7 @@ import {
   alerts,
   answerFileDialog,
   button,
+  restartPage,
   dismissMessageBox,
   isHidden,
   page,
@@ -53,54 +56,65 @@ async function fillBook(driver, count) {
 
 const nextFrame = 'await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));';
 
+// Stamps the moment the page adds `hidden` to the dialog `id`: its closing step.
+const stampClosing = `
+  const stampClosing = (id) => {
+    const classes = document.getElementById(id).classList;
+    delete classes.add;
+    const add = classes.add;
+    window.__closedAt = undefined;
+    classes.add = function (...names) {
+      if (names.includes('hidden') && window.__closedAt === undefined) window.__closedAt = performance.now();
+      return add.apply(this, names);
+    };
+  };`;
+
 async function measureSaveAndDelete(driver) {
-  const save = [];
-  const saveFrame = [];
-  const storage = [];
-  const remove = [];
-  const removeFrame = [];
+  const save = { closed: [], redraw: [], handled: [], framed: [] };
+  const remove = { closed: [], redraw: [], handled: [], framed: [] };
+  const record = (into, times) => {
+    for (const key of Object.keys(into)) into[key].push(times[key]);
+  };
   for (let i = 0; i < runs; i++) {
     await fillBook(driver, 999);
-    const times = await page(driver, `
+    const saved = await page(driver, `
+      ${stampClosing}
       for (const [id, value] of [['fService', 'Bench'], ['fId', 'bench'], ['fPass', 'bench-pass'], ['fMemo', '']])
         document.getElementById(id).value = value;
       window.openModal();
-      const form = document.querySelector('#modal form');
+      stampClosing('modal');
       const started = performance.now();
-      window.handleSubmit({ preventDefault() {}, target: form });
+      document.querySelector('#modal button[type="submit"]').click();
       const handled = performance.now() - started;
       ${nextFrame}
       const framed = performance.now() - started;
-      // The same save's storage work without the redraw.
-      const storageStarted = performance.now();
-      const list = JSON.parse(localStorage.getItem('accounts'));
-      list.push(list[list.length - 1]);
-      localStorage.setItem('accounts', JSON.stringify(list));
-      list.pop();
-      localStorage.setItem('accounts', JSON.stringify(list));
-      const stored = (performance.now() - storageStarted) / 2;
-      return { handled, framed, stored, count: document.getElementById('list').children.length };`);
-    if (times.count !== 1000) throw new Error(`the list shows ${times.count} cards, not 1000`);
-    save.push(times.handled);
-    saveFrame.push(times.framed);
-    storage.push(times.stored);
+      const closed = window.__closedAt - started;
+      return { closed, redraw: handled - closed, handled, framed, count: document.getElementById('list').children.length };`);
+    if (saved.count !== 1000) throw new Error(`the list shows ${saved.count} cards, not 1000`);
+    record(save, saved);
 
     const deleted = await page(driver, `
+      ${stampClosing}
       window.deleteItem(500);
+      stampClosing('delConfirm');
       const started = performance.now();
       document.getElementById('btnConfirmDelete').click();
       const handled = performance.now() - started;
       ${nextFrame}
-      return { handled, framed: performance.now() - started, count: document.getElementById('list').children.length };`);
+      const closed = window.__closedAt - started;
+      return { closed, redraw: handled - closed, handled, framed: performance.now() - started,
+               count: document.getElementById('list').children.length };`);
     if (deleted.count !== 999) throw new Error(`the list shows ${deleted.count} cards after the delete, not 999`);
-    remove.push(deleted.handled);
-    removeFrame.push(deleted.framed);
+    record(remove, deleted);
   }
-  report('save with 1,000 records, submit to editor closed and list redrawn', save, 50);
-  report('  the same, to the next frame', saveFrame);
-  report('delete with 1,000 records, confirm to list redrawn', remove, 50);
-  report('  the same, to the next frame', removeFrame);
-  report('renderList of 1,000 records (save minus its storage work)', save.map((t, i) => t - storage[i]), 150);
+  report('save with 1,000 records, submit to editor closed', save.closed, 50);
+  report('  renderList of 1,000 records after it', save.redraw, 150);
+  report('  the whole handler up to the mirror write', save.handled);
+  report('  the same, to the next frame', save.framed);
+  report('delete with 1,000 records, confirm to dialog closed', remove.closed);
+  report('  renderList of 999 records after it', remove.redraw, 150);
+  report('  the whole handler up to the mirror write', remove.handled);
+  report('  the same, to the next frame', remove.framed);
 }
 
 function csvOf(count) {
@@ -116,30 +130,37 @@ async function openSettings(driver) {
 }
 
 /**
- * Clicks a CSV button, answers its dialog with `path`, and measures from the answer to the
- * completion message: both clocks are the machine's wall clock.
+ * Clicks a CSV button, answers its dialog with `path`, and measures from the dialog's answer reaching
+ * the page to the completion message. Also returns the time from the Return key to that answer; the
+ * two clocks are the machine's wall clock.
  */
 async function throughDialog(session, caption, title, path, message) {
   const { driver } = session;
   await page(driver, `
     window.__doneAt = undefined;
+    window.__answerAt = undefined;
     if (!window.__timedAlert) {
       window.__timedAlert = true;
+      const now = () => performance.timeOrigin + performance.now();
       const previous = window.alert;
-      window.alert = (text) => { window.__doneAt = performance.timeOrigin + performance.now(); return previous(text); };
+      window.alert = (text) => { window.__doneAt = now(); return previous(text); };
+      const bridge = window.__BRIDGE__;
+      const stamped = (ask) => async (...args) => { const answer = await ask(...args); window.__answerAt = now(); return answer; };
+      window.__BRIDGE__ = { ...bridge, dialog: { ...bridge.dialog, open: stamped(bridge.dialog.open), save: stamped(bridge.dialog.save) } };
     }`);
   await openSettings(driver);
   await (await button(driver, caption, "//*[@id='settingsModal']")).click();
   const dialog = await windowTitled(session, title);
-  const answered = await answerFileDialog(session, dialog, path, { openDialog: title === 'Open File' }).then(() => Date.now());
+  const keyed = await answerFileDialog(session, dialog, path, { openDialog: title === 'Open File' }).then(() => Date.now());
   // Earlier runs left the same message behind: wait for this run's own completion stamp.
-  const doneAt = await waitFor(async () => driver.executeScript('return window.__doneAt;'), {
+  const { answerAt, doneAt } = await waitFor(async () => driver.executeScript(
+    'return window.__doneAt && { answerAt: window.__answerAt, doneAt: window.__doneAt };'), {
     timeout: 60000, what: `the message "${message}"`,
   });
   if (!(await alerts(driver)).includes(message)) throw new Error(`the page did not report "${message}"`);
   await dismissMessageBox(session);
   await waitFor(async () => !(await visibleWindows(session)).includes(dialog), { what: `the ${title} dialog to close` });
-  return doneAt - answered;
+  return { took: doneAt - answerAt, answering: answerAt - keyed };
 }
 
 async function measureCsv(session, files) {
@@ -147,12 +168,15 @@ async function measureCsv(session, files) {
   const source = join(files, 'import.csv');
   writeFileSync(source, csvOf(10000));
   const imports = [];
+  const answering = [];
   const parses = [];
   const exports = [];
   const texts = [];
   for (let i = 0; i < csvRuns; i++) {
-    await page(driver, `localStorage.setItem('accounts', '[]');`);
-    imports.push(await throughDialog(session, 'CSVインポート', 'Open File', source, 'インポートが完了しました'));
+    await restartPage(driver, []);
+    const imported = await throughDialog(session, 'CSVインポート', 'Open File', source, 'インポートが完了しました');
+    imports.push(imported.took);
+    answering.push(imported.answering);
     const count = await page(driver, `return JSON.parse(localStorage.getItem('accounts')).length;`);
     if (count !== 10000) throw new Error(`the import stored ${count} records, not 10000`);
 
@@ -166,17 +190,20 @@ async function measureCsv(session, files) {
       localStorage.removeItem('bench-import');
       return took;`, csvOf(10000)));
 
-    exports.push(await throughDialog(session, 'CSVエクスポート', 'Save File', join(files, `export-${i}.csv`), 'エクスポートが完了しました'));
+    const exported = await throughDialog(session, 'CSVエクスポート', 'Save File', join(files, `export-${i}.csv`), 'エクスポートが完了しました');
+    exports.push(exported.took);
+    answering.push(exported.answering);
     texts.push(await page(driver, `
       const { accountsToCsv } = await import('./main.js');
       const started = performance.now();
       const csv = accountsToCsv(JSON.parse(localStorage.getItem('accounts')));
       return csv.length > 0 ? performance.now() - started : -1;`));
   }
-  report('import of 10,000 CSV rows, dialog answered to completion message', imports, 1000);
+  report('import of 10,000 CSV rows into an empty book, dialog answered to completion message', imports, 1000);
   report('  parse and store alone', parses);
   report('export of 10,000 records, dialog answered to completion message', exports, 500);
   report('  CSV text alone', texts);
+  report('either dialog, the Return key in its location entry to its answer', answering);
 }
 
 const files = mkdtempSync(join(tmpdir(), 'keplin-bench-'));
