@@ -37,14 +37,19 @@ function writeAccounts(list) {
   localStorage.setItem(ACCOUNTS_KEY, JSON.stringify(list));
 }
 
-function encryptPassword(password) {
+// Mixing with the key is its own inverse, so one loop both hides and reveals.
+function mixWithKey(text) {
   let mixed = '';
-  for (let i = 0; i < password.length; i++) {
+  for (let i = 0; i < text.length; i++) {
     const keyUnit = ENCRYPTION_KEY.charCodeAt(i % ENCRYPTION_KEY.length);
-    mixed += String.fromCharCode(password.charCodeAt(i) ^ keyUnit);
+    mixed += String.fromCharCode(text.charCodeAt(i) ^ keyUnit);
   }
+  return mixed;
+}
+
+function encryptPassword(password) {
   // btoa refuses any unit above 0xFF, which is exactly the password limit.
-  return btoa(mixed);
+  return btoa(mixWithKey(password));
 }
 
 function decryptPassword(encrypted) {
@@ -54,17 +59,11 @@ function decryptPassword(encrypted) {
   } catch {
     return encrypted;
   }
-  let clear = '';
-  for (let i = 0; i < mixed.length; i++) {
-    const keyUnit = ENCRYPTION_KEY.charCodeAt(i % ENCRYPTION_KEY.length);
-    clear += String.fromCharCode(mixed.charCodeAt(i) ^ keyUnit);
-  }
-  return clear;
+  return mixWithKey(mixed);
 }
 
 async function writeMirror(data) {
   const bridge = window.__BRIDGE__;
-  if (!bridge) return;
   try {
     const docDir = await bridge.path.documentDir();
     const filePath = await bridge.path.join(docDir, 'passwords.json');
@@ -103,8 +102,8 @@ function drawIcons() {
   if (library) library.createIcons();
 }
 
-// Redraws only the icons under `root`: a call over the whole document would draw every card's
-// icons again, which with a long list takes longer than everything else a redraw does.
+// Draws only the icons under `root`: a call over the whole document would also turn every card's
+// single-element icon into an inline drawing.
 function drawIconsIn(root) {
   const library = iconLibrary();
   if (library && root) library.createIcons({ root });
@@ -114,13 +113,6 @@ function element(tag, className, text) {
   const node = document.createElement(tag);
   if (className) node.className = className;
   if (text !== undefined) node.textContent = text;
-  return node;
-}
-
-function icon(name, className, id) {
-  const node = element('i', className);
-  node.setAttribute('data-lucide', name);
-  if (id) node.id = id;
   return node;
 }
 
@@ -134,7 +126,7 @@ let iconMaskRules = null;
 
 function iconMaskUrl(name) {
   const holder = element('div');
-  holder.appendChild(icon(name));
+  holder.appendChild(element('i')).setAttribute('data-lucide', name);
   drawIconsIn(holder);
   const drawing = holder.firstElementChild;
   if (!drawing || drawing.localName !== 'svg') return null;
@@ -213,12 +205,10 @@ function blankCard() {
   titleRow.append(left, right);
 
   parts.wrap = element('div', 'grid transition-all duration-300 ease-in-out');
-  parts.wrap.id = 'wrap-';
   parts.wrap.style.gridTemplateRows = '0fr';
   parts.wrap.style.opacity = '0';
   const clip = element('div', 'w-full overflow-hidden');
   parts.body = element('div', 'card-detail mt-2 pt-4 pb-2 border-t border-[var(--border)] space-y-4');
-  parts.body.id = 'body-';
 
   const idBox = element('div', 'card-text-box rounded-lg p-2 flex items-center justify-between gap-2');
   parts.userId = element('span', 'mono text-sm truncate');
@@ -227,7 +217,6 @@ function blankCard() {
 
   const passBox = element('div', 'card-text-box rounded-lg p-2 flex items-center justify-between gap-2');
   parts.passText = element('span', 'mono text-sm truncate');
-  parts.passText.id = 'pass-text-';
   const passButtons = element('div', 'flex shrink-0 items-center gap-2');
   parts.passIcon = cardIcon('eye', 'w-3.5 h-3.5');
   passButtons.appendChild(actionButton('reveal', 'opacity-50 hover:opacity-100', parts.passIcon));
