@@ -15,11 +15,6 @@ struct GObjectUnref {
 struct GFreeDeleter {
   void operator()(gpointer memory) const { g_free(memory); }
 };
-struct GErrorDeleter {
-  void operator()(GError* error) const {
-    if (error) g_error_free(error);
-  }
-};
 struct GBytesUnref {
   void operator()(GBytes* bytes) const {
     if (bytes) g_bytes_unref(bytes);
@@ -31,7 +26,6 @@ template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 /// A string that GLib allocated.
 using GCharPtr = std::unique_ptr<gchar, GFreeDeleter>;
-using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
 /// Takes an extra reference to a borrowed GObject.

@@ -48,7 +48,6 @@ class Responder {
   void respond(InvokeResponse response) {
     if (state_) state_->answer(std::move(response));
   }
-  bool answered() const { return !state_ || state_->answered.load(); }
 
  private:
   struct State {

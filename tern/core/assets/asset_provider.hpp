@@ -16,9 +16,6 @@ class AssetProvider {
  public:
   explicit AssetProvider(AssetDescriptor descriptor) noexcept : descriptor_(descriptor) {}
 
-  /// Called once when the application starts; the table is ready as it is.
-  void setup() const noexcept {}
-
   /// The decoded file stored under `key`, decoded afresh on every call; none
   /// when the key is not in the table or its stream does not decode.
   std::optional<std::vector<std::uint8_t>> get(std::string_view key) const;

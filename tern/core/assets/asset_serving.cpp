@@ -4,16 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <utility>
+
+#include "tern/core/glib_ptr.hpp"
 
 namespace tern::assets {
 namespace {
-
-struct GFreeRelease {
-  void operator()(char* text) const noexcept { g_free(text); }
-};
-using GCharHandle = std::unique_ptr<char, GFreeRelease>;
 
 char ascii_lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -32,7 +28,7 @@ std::optional<std::string> request_key(std::string_view request_path) {
   }
 
   // Invalid escapes and an escaped NUL make GLib answer null.
-  GCharHandle decoded{g_uri_unescape_segment(path.data(), path.data() + path.size(), nullptr)};
+  GCharPtr decoded{g_uri_unescape_segment(path.data(), path.data() + path.size(), nullptr)};
   if (!decoded || !g_utf8_validate(decoded.get(), -1, nullptr)) {
     return std::nullopt;
   }

@@ -2,7 +2,6 @@
 
 #include <brotli/decode.h>
 
-#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -14,8 +13,8 @@ struct DecoderRelease {
 };
 using DecoderHandle = std::unique_ptr<BrotliDecoderState, DecoderRelease>;
 
-// Fixed staging buffers keep the decoder's working set small and the same for
-// every file, however large.
+// A fixed output buffer keeps the decoder's working set small and the same for
+// every file, however large; the stored bytes are constant data, read in place.
 constexpr std::size_t buffer_size = 4096;
 
 }  // namespace
@@ -28,21 +27,10 @@ std::optional<std::vector<std::uint8_t>> decode_brotli_stream(std::span<const st
 
   std::vector<std::uint8_t> plain;
   plain.reserve(stored.size());
-  std::array<std::uint8_t, buffer_size> input{};
   std::array<std::uint8_t, buffer_size> output{};
-  std::size_t consumed = 0;
-
-  std::size_t available_in = 0;
-  const std::uint8_t* next_in = input.data();
+  std::size_t available_in = stored.size();
+  const std::uint8_t* next_in = stored.data();
   for (;;) {
-    if (available_in == 0 && consumed < stored.size()) {
-      const std::size_t chunk = std::min(buffer_size, stored.size() - consumed);
-      std::copy_n(stored.data() + consumed, chunk, input.data());
-      consumed += chunk;
-      available_in = chunk;
-      next_in = input.data();
-    }
-
     std::size_t available_out = output.size();
     std::uint8_t* next_out = output.data();
     const auto result =
@@ -52,15 +40,12 @@ std::optional<std::vector<std::uint8_t>> decode_brotli_stream(std::span<const st
     switch (result) {
       case BROTLI_DECODER_RESULT_SUCCESS:
         // The stored bytes are one stream and nothing else.
-        if (available_in != 0 || consumed != stored.size()) {
+        if (available_in != 0) {
           return std::nullopt;
         }
         return plain;
       case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
-        if (consumed == stored.size()) {
-          return std::nullopt;  // the stream was cut short
-        }
-        break;
+        return std::nullopt;  // every stored byte was offered: the stream was cut short
       case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
         break;
       case BROTLI_DECODER_RESULT_ERROR:

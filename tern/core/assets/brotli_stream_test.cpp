@@ -24,8 +24,8 @@ std::string random_text(std::size_t size) {
 
 std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
 
-// Sizes around the 4,096-byte staging buffers, on both the input side (random
-// bytes barely compress) and the output side (repeated text compresses well).
+// Sizes around the 4,096-byte output buffer, for text that barely compresses
+// (random bytes) and for text that compresses well (repeated text).
 TEST(BrotliStream, DecodesWhatWasEncodedAcrossBufferBoundaries) {
   for (std::size_t size : {0u, 1u, 4095u, 4096u, 4097u, 8192u, 200000u}) {
     for (const auto& plain : {random_text(size), std::string(size, 'a')}) {

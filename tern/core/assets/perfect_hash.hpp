@@ -29,6 +29,26 @@ struct PerfectHashMap {
   std::span<const PerfectHashEntry<Value>> entries;
 };
 
+/// The parts of a key's hash that place it: `g` picks the displacement pair,
+/// which then displaces `f1` and `f2`.
+struct PerfectHashKey {
+  std::uint32_t g;
+  std::uint32_t f1;
+  std::uint32_t f2;
+};
+
+/// How `key` hashes under `map_key`; the table's build step places keys by the
+/// very hash that the lookup computes.
+PerfectHashKey perfect_hash_key(std::uint64_t map_key, std::string_view key) noexcept;
+
+/// The position that a key hashed as `hash` takes under `pair` among
+/// `entry_count` (non-zero) entries. Unsigned 32-bit arithmetic wraps, which the
+/// table's build step relies on.
+constexpr std::uint32_t displaced_position(const PerfectHashKey& hash, DisplacementPair pair,
+                                           std::uint32_t entry_count) noexcept {
+  return (pair.d2 + hash.f1 * pair.d1 + hash.f2) % entry_count;
+}
+
 /// The position that `key` lands on among `entry_count` entries, or none when
 /// there are no pairs or no entries. The position alone proves nothing: the key
 /// found there must still be compared.

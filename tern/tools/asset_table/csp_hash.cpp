@@ -5,14 +5,13 @@
 #include <array>
 #include <memory>
 
+#include "tern/core/glib_ptr.hpp"
+
 namespace tern::asset_table {
 namespace {
 
 struct ChecksumRelease {
   void operator()(GChecksum* checksum) const noexcept { g_checksum_free(checksum); }
-};
-struct GFreeRelease {
-  void operator()(gchar* text) const noexcept { g_free(text); }
 };
 
 // Browsers hash a script after normalising its line ends, so the hash must
@@ -48,7 +47,7 @@ std::string script_csp_hash(std::string_view bytes) {
   gsize digest_size = digest.size();
   g_checksum_get_digest(checksum.get(), digest.data(), &digest_size);
 
-  std::unique_ptr<gchar, GFreeRelease> encoded{g_base64_encode(digest.data(), digest_size)};
+  GCharPtr encoded{g_base64_encode(digest.data(), digest_size)};
   return "'sha256-" + std::string(encoded.get()) + "'";
 }
 

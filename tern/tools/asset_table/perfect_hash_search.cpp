@@ -5,8 +5,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "tern/core/assets/siphash.hpp"
-
 namespace tern::asset_table {
 namespace {
 
@@ -25,27 +23,16 @@ struct SplitMix64 {
   }
 };
 
-struct KeyHash {
-  std::uint32_t g, f1, f2;
-};
-
-KeyHash hash_key(std::uint64_t map_key, std::string_view key) {
-  const auto hash =
-      assets::siphash13_128(0, map_key, std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()));
-  return {static_cast<std::uint32_t>(hash.first >> 32), static_cast<std::uint32_t>(hash.first),
-          static_cast<std::uint32_t>(hash.second)};
-}
-
 // Places the keys under one map key, biggest bucket first, or gives none when a
 // bucket finds no free pair.
 std::optional<PerfectHashLayout> try_map_key(std::uint64_t map_key, std::span<const std::string_view> keys) {
   const auto n = static_cast<std::uint32_t>(keys.size());
   const auto pair_count = static_cast<std::uint32_t>((keys.size() + keys_per_pair - 1) / keys_per_pair);
 
-  std::vector<KeyHash> hashes;
+  std::vector<assets::PerfectHashKey> hashes;
   std::vector<std::vector<std::size_t>> buckets(pair_count);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    hashes.push_back(hash_key(map_key, keys[i]));
+    hashes.push_back(assets::perfect_hash_key(map_key, keys[i]));
     buckets[hashes.back().g % pair_count].push_back(i);
   }
   std::vector<std::uint32_t> bucket_order(pair_count);
@@ -64,8 +51,7 @@ std::optional<PerfectHashLayout> try_map_key(std::uint64_t map_key, std::span<co
       for (std::uint32_t d2 = 0; d2 < n && !fitted; ++d2) {
         positions.clear();
         for (const auto i : bucket) {
-          // The same wrapping arithmetic as the run-time lookup.
-          const std::uint32_t position = (d2 + hashes[i].f1 * d1 + hashes[i].f2) % n;
+          const std::uint32_t position = assets::displaced_position(hashes[i], {d1, d2}, n);
           if (placed[position] || std::find(positions.begin(), positions.end(), position) != positions.end()) {
             break;
           }
