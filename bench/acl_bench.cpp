@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string_view>
 
 #include "host/context/acl_tables.hpp"
 #include "tern/core/acl/path_scope.hpp"
@@ -16,25 +17,16 @@ RuntimeAuthority make_authority() {
   return RuntimeAuthority(keplin::context::make_permission_catalogue(), keplin::context::make_resolved_capability());
 }
 
-void BM_CommandCheck(benchmark::State& state) {
+void BM_CommandCheck(benchmark::State& state, std::string_view key) {
   const RuntimeAuthority authority = make_authority();
   const Origin local{};
   for (auto _ : state) {
-    auto result = authority.check("plugin:fs|exists", "main", "main", local);
+    auto result = authority.check(key, "main", "main", local);
     benchmark::DoNotOptimize(result);
   }
 }
-BENCHMARK(BM_CommandCheck);
-
-void BM_CommandCheckRefused(benchmark::State& state) {
-  const RuntimeAuthority authority = make_authority();
-  const Origin local{};
-  for (auto _ : state) {
-    auto result = authority.check("plugin:dialog|confirm", "main", "main", local);
-    benchmark::DoNotOptimize(result);
-  }
-}
-BENCHMARK(BM_CommandCheckRefused);
+BENCHMARK_CAPTURE(BM_CommandCheck, allowed, "plugin:fs|exists");
+BENCHMARK_CAPTURE(BM_CommandCheck, refused, "plugin:dialog|confirm");
 
 // Writing the mirror file: the command scope of write_text_file, with the scopes already converted.
 void BM_PathAdmission(benchmark::State& state) {

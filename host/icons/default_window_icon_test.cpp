@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/assets/folder_files_test_support.hpp"
 #include "tern/core/glib_ptr.hpp"
 
 namespace keplin {
@@ -60,25 +59,20 @@ TEST(IconSetTest, ImagesHaveTheirSizes) {
   }
 }
 
-std::vector<unsigned char> file_bytes(const char* name) {
-  std::ifstream in(icon_file(name), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::uint32_t big_endian(const std::vector<unsigned char>& bytes, std::size_t at) {
+std::uint32_t big_endian(const std::vector<std::uint8_t>& bytes, std::size_t at) {
   return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
          bytes[at + 3];
 }
 
 TEST(IconSetTest, ContainerFilesAreWellFormed) {
-  const auto ico = file_bytes("icon.ico");
+  const auto ico = testing::read_bytes(icon_file("icon.ico"));
   ASSERT_GE(ico.size(), 6u);
   EXPECT_EQ(ico[0] | ico[1] << 8, 0);  // reserved
   EXPECT_EQ(ico[2] | ico[3] << 8, 1);  // icon, not cursor
   EXPECT_GE(ico[4] | ico[5] << 8, 1);
 
   // Every entry's length must land exactly on the next one, and the last on the end of the file.
-  const auto icns = file_bytes("icon.icns");
+  const auto icns = testing::read_bytes(icon_file("icon.icns"));
   ASSERT_GE(icns.size(), 8u);
   EXPECT_EQ(std::string(icns.begin(), icns.begin() + 4), "icns");
   EXPECT_EQ(big_endian(icns, 4), icns.size());
@@ -87,8 +81,8 @@ TEST(IconSetTest, ContainerFilesAreWellFormed) {
   while (at + 8 <= icns.size()) {
     const std::uint32_t length = big_endian(icns, at + 4);
     ASSERT_GE(length, 8u);
-    EXPECT_EQ(std::vector<unsigned char>(icns.begin() + at + 9, icns.begin() + at + 12),
-              (std::vector<unsigned char>{'P', 'N', 'G'}));
+    EXPECT_EQ(std::vector<std::uint8_t>(icns.begin() + at + 9, icns.begin() + at + 12),
+              (std::vector<std::uint8_t>{'P', 'N', 'G'}));
     at += length;
     ++entries;
   }

@@ -49,11 +49,15 @@ class PngToRgbaTest : public ::testing::Test {
 
   std::string out_path() const { return (dir_ / "out.cpp").string(); }
 
-  std::vector<int> generated_bytes() const {
+  std::string generated_source() const {
     std::ifstream in(out_path());
     std::stringstream text;
     text << in.rdbuf();
-    const std::string source = text.str();
+    return text.str();
+  }
+
+  std::vector<int> generated_bytes() const {
+    const std::string source = generated_source();
     const auto open = source.find("= {"), close = source.find("};", open);
     std::vector<int> bytes;
     const std::string list = source.substr(open + 3, close - open - 3);
@@ -71,11 +75,9 @@ TEST_F(PngToRgbaTest, PaddedRgbRowsBecomePackedOpaqueRgba) {
   const std::vector<int> expected{1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  255,
                                   41, 42, 43, 255, 44, 45, 46, 255, 47, 48, 49, 255};
   EXPECT_EQ(generated_bytes(), expected);
-  std::ifstream in(out_path());
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("tern::Icon ns::icon() {"), std::string::npos);
-  EXPECT_NE(text.str().find("tern::Icon{rgba, sizeof rgba, 3u, 2u}"), std::string::npos);
+  const std::string source = generated_source();
+  EXPECT_NE(source.find("tern::Icon ns::icon() {"), std::string::npos);
+  EXPECT_NE(source.find("tern::Icon{rgba, sizeof rgba, 3u, 2u}"), std::string::npos);
 }
 
 TEST_F(PngToRgbaTest, RgbaKeepsItsAlpha) {

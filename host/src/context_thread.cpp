@@ -2,8 +2,6 @@
 
 #include <pthread.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -50,11 +48,7 @@ tern::Context build_context_on_thread(const ContextFactory& factory, tern::asset
   pthread_join(thread, nullptr);
 
   if (job.panic || !job.result) {
-    std::string line =
-        "the generated application context panicked during creation: " + job.panic.value_or("no result") + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-    std::_Exit(tern::fatal_exit_code);
+    tern::fatal_stop("the generated application context panicked during creation: " + job.panic.value_or("no result"));
   }
   return std::move(*job.result);
 }

@@ -2,6 +2,7 @@
 
 #include "host/assets/keplin_assets.hpp"
 #include "host/context/build_context.hpp"
+#include "host/src/context_thread.hpp"
 #include "host/src/greet.hpp"
 #include "tern/core/builder.hpp"
 #include "tern/core/fatal.hpp"
@@ -22,7 +23,7 @@ tern::CommandGroup valid_group(tern::Result<tern::CommandGroup> group) {
 
 }  // namespace
 
-void run_with(const ContextFactory& build_context) {
+void run() {
   tern::Builder builder;
   builder.register_group(valid_group(tern::groups::make_opener_group()));
   builder.register_group(valid_group(tern::groups::make_shell_group()));
@@ -30,13 +31,11 @@ void run_with(const ContextFactory& build_context) {
   builder.register_group(valid_group(tern::groups::make_fs_group()));
   builder.native_handler(handle_native_command);
 
-  tern::Context context = build_context_on_thread(build_context, keplin::asset_descriptor());
+  tern::Context context = build_context_on_thread(keplin::context::build_context, keplin::asset_descriptor());
 
   auto app = tern::gtk::Application::build(std::move(builder), std::move(context));
   if (!app) tern::fatal_stop("error while running the application: " + app.error());
   (*app)->run();
 }
-
-void run() { run_with(context::build_context); }
 
 }  // namespace keplin

@@ -1,15 +1,10 @@
 #pragma once
 
-#include "host/src/context_thread.hpp"
-
 namespace keplin {
 
 /// Wires the shell with Keplin's command groups and native command, builds the application
 /// context and runs the event loop. Never returns: the process ends with 0 once the window has
 /// closed, or with 101 at a fatal start-up stop.
 [[noreturn]] void run();
-
-/// `run` with another context factory, so that a failing context can be tried.
-[[noreturn]] void run_with(const ContextFactory& build_context);
 
 }  // namespace keplin
