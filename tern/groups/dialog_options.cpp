@@ -14,13 +14,6 @@ Result<std::optional<std::string>> text_field(const Json& object, const char* ke
   return std::optional<std::string>{found->get<std::string>()};
 }
 
-Result<bool> bool_field(const Json& object, const char* key) {
-  auto found = object.find(key);
-  if (found == object.end() || found->is_null()) return false;
-  if (!found->is_boolean()) return make_error(std::string("`") + key + "`: " + invalid_type(*found, "a boolean"));
-  return found->get<bool>();
-}
-
 Result<FileFilter> filter_of(const Json& value) {
   if (!value.is_object()) return make_error("`filters`: " + invalid_type(value, "a filter"));
   FileFilter filter;
@@ -46,12 +39,12 @@ Result<FileDialogOptions> parse(const Json& options) {
   auto default_path = text_field(options, "defaultPath");
   if (!default_path) return make_error(default_path.error());
   parsed.default_path = *default_path;
-  auto multiple = bool_field(options, "multiple");
+  auto multiple = optional_bool_member(options, "multiple");
   if (!multiple) return make_error(multiple.error());
-  parsed.multiple = *multiple;
-  auto directory = bool_field(options, "directory");
+  parsed.multiple = multiple->value_or(false);
+  auto directory = optional_bool_member(options, "directory");
   if (!directory) return make_error(directory.error());
-  parsed.directory = *directory;
+  parsed.directory = directory->value_or(false);
   if (auto filters = options.find("filters"); filters != options.end() && !filters->is_null()) {
     if (!filters->is_array()) return make_error("`filters`: " + invalid_type(*filters, "a sequence"));
     for (const auto& value : *filters) {

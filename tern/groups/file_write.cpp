@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "tern/groups/fs_errors.hpp"
+#include "tern/groups/path_ops.hpp"
 #include "tern/groups/unique_fd.hpp"
 
 namespace tern::groups {
@@ -55,17 +56,6 @@ Result<OpenedTarget> open_target(const std::string& path, std::string_view shown
   return target;
 }
 
-std::string folder_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Where the replacement lands: through a symbolic link the file it points to is replaced, not
 // the link.
 std::string replacement_target(const std::string& path) {
@@ -89,6 +79,7 @@ Result<void> replace_file(const std::string& path, std::string_view shown, const
   struct stat existing {};
   if (::fstat(target->fd.get(), &existing) != 0) return make_error(open_failure(shown, errno));
   const std::string final_path = replacement_target(path);
+  const std::string folder = dirname_of(final_path);
   target->fd.reset();
 
   // A target made only to learn whether it could be made goes again when the write fails.
@@ -96,7 +87,7 @@ Result<void> replace_file(const std::string& path, std::string_view shown, const
     if (target->created) ::unlink(final_path.c_str());
   };
 
-  std::string temp_path = folder_of(final_path) + "/." + name_of(final_path) + ".XXXXXX";
+  std::string temp_path = folder + "/." + basename_of(final_path) + ".XXXXXX";
   UniqueFd temp(::mkostemp(temp_path.data(), O_CLOEXEC));
   if (!temp) {
     const int error = errno;
@@ -122,8 +113,8 @@ Result<void> replace_file(const std::string& path, std::string_view shown, const
   temp.reset();
 
   // The rename is durable only once the folder itself reaches the disk.
-  UniqueFd folder(::open(folder_of(final_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder) ::fsync(folder.get());
+  UniqueFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder_fd) ::fsync(folder_fd.get());
   return {};
 }
 

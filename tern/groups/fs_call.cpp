@@ -1,24 +1,20 @@
 #include "tern/groups/fs_call.hpp"
 
 #include "tern/core/acl/path_resolution.hpp"
-#include "tern/core/acl/path_scope.hpp"
 #include "tern/core/args.hpp"
 #include "tern/core/base_directory.hpp"
 #include "tern/core/context.hpp"
 #include "tern/groups/json_args.hpp"
+#include "tern/groups/path_admission.hpp"
 #include "tern/groups/path_ops.hpp"
 
 namespace tern::groups {
 
 Result<std::string> FsCall::admit(const std::string& path) const {
-  const std::string refusal = "forbidden path: " + path;
-  const auto& authority = app.context().runtime_authority;
-  if (!authority) return make_error(refusal);
-  const BaseDirectoryResolver directories(app.context().config.identifier);
-  if (auto refused = acl::admit_path(path, *authority, grants, request.group, runtime_scope, directories))
-    return make_error(*refused);
+  if (auto admitted = admit_granted_path(app, grants, request.group, runtime_scope, path); !admitted)
+    return make_error(admitted.error());
   auto resolved = acl::resolve_path(path);
-  if (!resolved) return make_error(refusal);
+  if (!resolved) return make_error("forbidden path: " + path);
   return *resolved;
 }
 
@@ -35,6 +31,27 @@ Result<std::string> FsCall::under_base_directory(const std::string& path, std::o
 }
 
 Result<Json> FsCall::options() const { return optional_object(request, "options"); }
+
+Result<bool> FsCall::option_flag(const Json& options, std::string_view key) const {
+  auto flag = optional_bool_member(options, key);
+  if (!flag) return make_error(invalid_args("options", request.command, flag.error()));
+  return flag->value_or(false);
+}
+
+Result<mode_t> FsCall::option_mode(const Json& options, mode_t fallback) const {
+  auto mode = optional_mode_member(options);
+  if (!mode) return make_error(invalid_args("options", request.command, mode.error()));
+  return mode->has_value() ? static_cast<mode_t>(**mode) : fallback;
+}
+
+Result<std::uint64_t> FsCall::length_arg() const {
+  auto given = optional_arg(request, "len");
+  if (!given) return make_error(given.error());
+  if (!*given) return std::uint64_t{0};
+  if (!(*given)->is_number_integer() || (*given)->get<std::int64_t>() < 0)
+    return make_error(invalid_args("len", request.command, invalid_type(**given, "an unsigned integer")));
+  return (*given)->get<std::uint64_t>();
+}
 
 Result<std::string> FsCall::admitted_path_arg(std::string_view name, std::string_view base_key,
                                               std::string& shown) const {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,6 +48,15 @@ struct FsCall {
 
   /// The argument `options` as an object (empty when absent).
   Result<Json> options() const;
+
+  /// The boolean `key` of `options`, false when absent.
+  Result<bool> option_flag(const Json& options, std::string_view key) const;
+
+  /// The permission bits `mode` of `options`, `fallback` when absent.
+  Result<mode_t> option_mode(const Json& options, mode_t fallback) const;
+
+  /// The optional argument `len`, a length in bytes; 0 when absent.
+  Result<std::uint64_t> length_arg() const;
 };
 
 using FsCommand = std::function<InvokeResponse(FsCall&)>;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "tern/core/acl/path_scope.hpp"
 #include "tern/core/acl/temp_home_test_support.hpp"
@@ -254,6 +255,54 @@ TEST_F(FsGroupTest, HandlesReadWriteSeekAndTruncateThroughResourceIds) {
   EXPECT_EQ(read_file(target), "hello");
   EXPECT_EQ(mode_of(target), 0600u);
   EXPECT_EQ(call("read", {{"rid", 999}, {"len", 1}}).error(), "Resource id 999 is invalid.");
+}
+
+TEST_F(FsGroupTest, ArgumentAndOptionErrorsNameTheOffendingKey) {
+  stdfs::create_directories(app_data);
+  const auto file = (app_data / "notes.txt").string();
+  const auto rid = call("create", {{"path", file}}).json();
+  ASSERT_TRUE(rid.is_number_integer());
+  const std::tuple<std::string, Json, std::string> cases[] = {
+      {"open",
+       {{"path", file}, {"options", {{"write", 1}}}},
+       "invalid args `options` for command `open`: `write`: invalid type: integer `1`, expected a boolean"},
+      {"open",
+       {{"path", file}, {"options", {{"mode", "rw"}}}},
+       "invalid args `options` for command `open`: `mode`: invalid type: string \"rw\", expected a permission mode"},
+      {"mkdir",
+       {{"path", file + ".d"}, {"options", {{"recursive", "yes"}}}},
+       "invalid args `options` for command `mkdir`: `recursive`: invalid type: string \"yes\", expected a boolean"},
+      {"mkdir",
+       {{"path", file + ".d"}, {"options", {{"mode", 010000}}}},
+       "invalid args `options` for command `mkdir`: `mode`: invalid type: integer `4096`, expected a permission mode"},
+      {"remove",
+       {{"path", file}, {"options", {{"recursive", 0}}}},
+       "invalid args `options` for command `remove`: `recursive`: invalid type: integer `0`, expected a boolean"},
+      {"truncate",
+       {{"path", file}, {"len", -1}},
+       "invalid args `len` for command `truncate`: invalid type: integer `-1`, expected an unsigned integer"},
+      {"ftruncate",
+       {{"rid", rid}, {"len", "3"}},
+       "invalid args `len` for command `ftruncate`: invalid type: string \"3\", expected an unsigned integer"},
+      {"write",
+       {{"rid", rid}, {"data", {1, 256}}},
+       "invalid args `data` for command `write`: invalid type: integer `256`, expected a byte"},
+      {"write",
+       {{"rid", rid}, {"data", true}},
+       "invalid args `data` for command `write`: invalid type: boolean `true`, expected bytes"},
+  };
+  for (const auto& [command, args, error] : cases) EXPECT_EQ(call(command, args).error(), error) << args.dump();
+  EXPECT_FALSE(stdfs::exists(file + ".d"));
+  EXPECT_TRUE(stdfs::exists(file));
+
+  EXPECT_EQ(write(file, "x", R"({"append":"yes"})").error(),
+            "invalid args `options` for command `write_text_file`: `append`: invalid type: string \"yes\", expected a "
+            "boolean");
+  EXPECT_EQ(write(file, "x", R"({"mode":-1})").error(),
+            "invalid args `options` for command `write_text_file`: `mode`: invalid type: integer `-1`, expected a "
+            "permission mode");
+  EXPECT_EQ(call("write", {{"rid", rid}, {"data", "ab"}}).json(), 2) << "a text is written as its bytes";
+  EXPECT_EQ(read_file(file), "ab");
 }
 
 TEST_F(FsGroupTest, TextLinesComeOneByOneWithoutTheirLineEnds) {

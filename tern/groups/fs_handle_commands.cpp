@@ -45,21 +45,12 @@ Result<T*> resource_of(FsCall& call, std::shared_ptr<FsResource>& holder) {
   return resource;
 }
 
-Result<bool> flag(const FsCall& call, const Json& options, const char* key, bool fallback) {
-  auto found = options.find(key);
-  if (found == options.end() || found->is_null()) return fallback;
-  if (!found->is_boolean())
-    return make_error(invalid_args("options", call.request.command,
-                                   std::string("`") + key + "`: " + invalid_type(*found, "a boolean")));
-  return found->get<bool>();
-}
-
-Result<int> open_flags(const FsCall& call, const Json& options, mode_t& mode) {
+Result<int> open_flags(const FsCall& call, const Json& options) {
   bool read = false, write = false, append = false, truncate = false, create = false, create_new = false;
   for (auto [key, target] :
        {std::pair{"read", &read}, std::pair{"write", &write}, std::pair{"append", &append},
         std::pair{"truncate", &truncate}, std::pair{"create", &create}, std::pair{"createNew", &create_new}}) {
-    auto value = flag(call, options, key, false);
+    auto value = call.option_flag(options, key);
     if (!value) return make_error(value.error());
     *target = *value;
   }
@@ -79,13 +70,6 @@ Result<int> open_flags(const FsCall& call, const Json& options, mode_t& mode) {
   } else if (create) {
     flags |= O_CREAT;
   }
-  mode = kPrivateFileMode;
-  if (auto given = options.find("mode"); given != options.end() && !given->is_null()) {
-    if (!given->is_number_integer() || given->get<std::int64_t>() < 0 || given->get<std::int64_t>() > 07777)
-      return make_error(
-          invalid_args("options", call.request.command, "`mode`: " + invalid_type(*given, "a permission mode")));
-    mode = static_cast<mode_t>(given->get<std::int64_t>());
-  }
   return flags;
 }
 
@@ -104,10 +88,11 @@ InvokeResponse open_path(FsCall& call, int flags, mode_t mode) {
 InvokeResponse open_command(FsCall& call) {
   auto options = call.options();
   if (!options) return fail(options.error());
-  mode_t mode = kPrivateFileMode;
-  auto flags = open_flags(call, *options, mode);
+  auto flags = open_flags(call, *options);
   if (!flags) return fail(flags.error());
-  return open_path(call, *flags, mode);
+  auto mode = call.option_mode(*options, kPrivateFileMode);
+  if (!mode) return fail(mode.error());
+  return open_path(call, *flags, *mode);
 }
 
 InvokeResponse create_command(FsCall& call) {
@@ -132,22 +117,7 @@ InvokeResponse read_command(FsCall& call) {
 
 Result<Bytes> write_data(const InvokeRequest& request) {
   if (request.has_bytes_body()) return std::get<Bytes>(request.body);
-  auto data = required_arg(request, "data");
-  if (!data) return make_error(data.error());
-  if (data->is_string()) {
-    const auto text = data->get<std::string>();
-    return Bytes(text.begin(), text.end());
-  }
-  if (data->is_array()) {
-    Bytes bytes;
-    for (const auto& item : *data) {
-      if (!item.is_number_integer() || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255)
-        return make_error(invalid_args("data", request.command, invalid_type(item, "a byte")));
-      bytes.push_back(static_cast<std::uint8_t>(item.get<std::int64_t>()));
-    }
-    return bytes;
-  }
-  return make_error(invalid_args("data", request.command, invalid_type(*data, "bytes")));
+  return bytes_arg(request, "data", "bytes");
 }
 
 InvokeResponse write_command(FsCall& call) {
@@ -196,15 +166,9 @@ InvokeResponse ftruncate_command(FsCall& call) {
   std::shared_ptr<FsResource> holder;
   auto file = resource_of<OpenFile>(call, holder);
   if (!file) return fail(file.error());
-  std::uint64_t length = 0;
-  auto given = optional_arg(call.request, "len");
-  if (!given) return fail(given.error());
-  if (*given) {
-    if (!(*given)->is_number_integer() || (*given)->get<std::int64_t>() < 0)
-      return fail(invalid_args("len", call.request.command, invalid_type(**given, "an unsigned integer")));
-    length = (*given)->get<std::uint64_t>();
-  }
-  if (::ftruncate((*file)->fd.get(), static_cast<off_t>(length)) != 0)
+  auto length = call.length_arg();
+  if (!length) return fail(length.error());
+  if (::ftruncate((*file)->fd.get(), static_cast<off_t>(*length)) != 0)
     return fail(fs_failure("truncate file", (*file)->path, system_error_text(errno)));
   return Json(nullptr);
 }

@@ -5,11 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tern/core/args.hpp"
 #include "tern/groups/file_info.hpp"
 #include "tern/groups/fs_call.hpp"
 #include "tern/groups/fs_errors.hpp"
-#include "tern/groups/json_args.hpp"
 
 namespace tern::groups {
 namespace {
@@ -59,15 +57,9 @@ InvokeResponse truncate(FsCall& call) {
   std::string shown;
   auto path = call.admitted_path_arg("path", "baseDir", shown);
   if (!path) return fail(path.error());
-  std::uint64_t length = 0;
-  if (auto given = optional_arg(call.request, "len"); !given) {
-    return fail(given.error());
-  } else if (*given) {
-    if (!(*given)->is_number_integer() || (*given)->get<std::int64_t>() < 0)
-      return fail(invalid_args("len", call.request.command, invalid_type(**given, "an unsigned integer")));
-    length = (*given)->get<std::uint64_t>();
-  }
-  if (::truncate(path->c_str(), static_cast<off_t>(length)) != 0)
+  auto length = call.length_arg();
+  if (!length) return fail(length.error());
+  if (::truncate(path->c_str(), static_cast<off_t>(*length)) != 0)
     return fail(fs_failure("truncate file", shown, system_error_text(errno)));
   return Json(nullptr);
 }

@@ -5,12 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "tern/core/args.hpp"
 #include "tern/groups/file_read.hpp"
 #include "tern/groups/file_write.hpp"
 #include "tern/groups/fs_call.hpp"
 #include "tern/groups/fs_errors.hpp"
-#include "tern/groups/json_args.hpp"
 
 namespace tern::groups {
 namespace {
@@ -20,39 +18,25 @@ namespace stdfs = std::filesystem;
 // Folders the program makes hold the user's passwords; only the user may enter them.
 constexpr mode_t kPrivateFolderMode = 0700;
 
-Result<bool> flag_option(const FsCall& call, const Json& options, const char* key) {
-  auto found = options.find(key);
-  if (found == options.end() || found->is_null()) return false;
-  if (!found->is_boolean())
-    return make_error(invalid_args("options", call.request.command,
-                                   std::string("`") + key + "`: " + invalid_type(*found, "a boolean")));
-  return found->get<bool>();
-}
-
 InvokeResponse mkdir_command(FsCall& call) {
   std::string shown;
   auto path = call.admitted_path_arg("path", "baseDir", shown);
   if (!path) return fail(path.error());
   auto options = call.options();
   if (!options) return fail(options.error());
-  auto recursive = flag_option(call, *options, "recursive");
+  auto recursive = call.option_flag(*options, "recursive");
   if (!recursive) return fail(recursive.error());
-  mode_t mode = kPrivateFolderMode;
-  if (auto given = options->find("mode"); given != options->end() && !given->is_null()) {
-    if (!given->is_number_integer() || given->get<std::int64_t>() < 0 || given->get<std::int64_t>() > 07777)
-      return fail(
-          invalid_args("options", call.request.command, "`mode`: " + invalid_type(*given, "a permission mode")));
-    mode = static_cast<mode_t>(given->get<std::int64_t>());
-  }
+  auto mode = call.option_mode(*options, kPrivateFolderMode);
+  if (!mode) return fail(mode.error());
 
   struct stat before {};
   const bool existed = ::stat(path->c_str(), &before) == 0;
   const int status =
-      *recursive ? g_mkdir_with_parents(path->c_str(), static_cast<int>(mode)) : ::mkdir(path->c_str(), mode);
+      *recursive ? g_mkdir_with_parents(path->c_str(), static_cast<int>(*mode)) : ::mkdir(path->c_str(), *mode);
   if (status != 0) return fail(fs_failure("create directory", shown, system_error_text(errno)));
   // The umask must not loosen or tighten what was asked for; a folder that was there already
   // keeps its own mode.
-  if (!existed) (void)::chmod(path->c_str(), mode);
+  if (!existed) (void)::chmod(path->c_str(), *mode);
   return Json(nullptr);
 }
 
@@ -80,7 +64,7 @@ InvokeResponse remove_command(FsCall& call) {
   if (!path) return fail(path.error());
   auto options = call.options();
   if (!options) return fail(options.error());
-  auto recursive = flag_option(call, *options, "recursive");
+  auto recursive = call.option_flag(*options, "recursive");
   if (!recursive) return fail(recursive.error());
 
   std::error_code error;

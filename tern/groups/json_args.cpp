@@ -44,4 +44,37 @@ Result<std::uint64_t> required_unsigned(const InvokeRequest& request, std::strin
   return value->get<std::uint64_t>();
 }
 
+Result<std::optional<bool>> optional_bool_member(const Json& object, std::string_view key) {
+  auto found = object.find(key);
+  if (found == object.end() || found->is_null()) return std::optional<bool>{};
+  if (!found->is_boolean()) return make_error("`" + std::string(key) + "`: " + invalid_type(*found, "a boolean"));
+  return std::optional<bool>{found->get<bool>()};
+}
+
+Result<std::optional<std::uint32_t>> optional_mode_member(const Json& object) {
+  auto found = object.find("mode");
+  if (found == object.end() || found->is_null()) return std::optional<std::uint32_t>{};
+  if (!found->is_number_integer() || found->get<std::int64_t>() < 0 || found->get<std::int64_t>() > 07777)
+    return make_error("`mode`: " + invalid_type(*found, "a permission mode"));
+  return std::optional<std::uint32_t>{found->get<std::uint32_t>()};
+}
+
+Result<Bytes> bytes_arg(const InvokeRequest& request, std::string_view name, std::string_view expected) {
+  auto value = required_arg(request, name);
+  if (!value) return make_error(value.error());
+  if (value->is_string()) {
+    const auto& text = value->get_ref<const std::string&>();
+    return Bytes(text.begin(), text.end());
+  }
+  if (!value->is_array()) return make_error(invalid_args(name, request.command, invalid_type(*value, expected)));
+  Bytes bytes;
+  bytes.reserve(value->size());
+  for (const auto& item : *value) {
+    if (!item.is_number_integer() || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255)
+      return make_error(invalid_args(name, request.command, invalid_type(item, "a byte")));
+    bytes.push_back(static_cast<std::uint8_t>(item.get<std::int64_t>()));
+  }
+  return bytes;
+}
+
 }  // namespace tern::groups

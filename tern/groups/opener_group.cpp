@@ -4,10 +4,10 @@
 
 #include "tern/core/acl/path_scope.hpp"
 #include "tern/core/args.hpp"
-#include "tern/core/base_directory.hpp"
 #include "tern/core/context.hpp"
 #include "tern/groups/fs_settings.hpp"
 #include "tern/groups/json_args.hpp"
+#include "tern/groups/path_admission.hpp"
 #include "tern/groups/path_ops.hpp"
 #include "tern/groups/uri_launch.hpp"
 #include "tern/js/scripts.hpp"
@@ -43,22 +43,8 @@ bool url_granted(const Invoke& invoke, AppHandle& app, const std::string& url) {
   return !matches(scopes.deny) && (matches(scopes.allow) || is_web_or_contact_address(url));
 }
 
-Result<std::string> admitted(const Invoke& invoke, AppHandle& app, const OpenerState& state, const std::string& path) {
-  const auto& authority = app.context().runtime_authority;
-  if (!authority) return make_error("forbidden path: " + path);
-  const BaseDirectoryResolver directories(app.context().config.identifier);
-  if (auto refused =
-          acl::admit_path(path, *authority, invoke.acl, invoke.request.group, state.no_runtime_paths, directories))
-    return make_error(*refused);
-  return path;
-}
-
-void launch_later(AppHandle& app, Responder responder, std::string uri, std::optional<std::string> with) {
-  app.run_on_main_thread([responder = std::move(responder), uri = std::move(uri), with = std::move(with)]() mutable {
-    auto launched = launch_uri(uri, with);
-    if (!launched) return responder.reject(launched.error());
-    responder.resolve(nullptr);
-  });
+Result<void> admit(const Invoke& invoke, AppHandle& app, const OpenerState& state, const std::string& path) {
+  return admit_granted_path(app, invoke.acl, invoke.request.group, state.no_runtime_paths, path);
 }
 
 void open_url(Invoke& invoke, AppHandle& app) {
@@ -67,7 +53,7 @@ void open_url(Invoke& invoke, AppHandle& app) {
   auto with = optional_string(invoke.request, "with");
   if (!with) return invoke.responder.reject(with.error());
   if (!url_granted(invoke, app, *url)) return invoke.responder.reject("Not allowed to open url " + *url);
-  launch_later(app, invoke.responder, *url, *with);
+  launch_uri_later(app, invoke.responder, *url, *with);
 }
 
 void open_path(Invoke& invoke, AppHandle& app, const OpenerState& state) {
@@ -75,18 +61,16 @@ void open_path(Invoke& invoke, AppHandle& app, const OpenerState& state) {
   if (!path) return invoke.responder.reject(path.error());
   auto with = optional_string(invoke.request, "with");
   if (!with) return invoke.responder.reject(with.error());
-  auto allowed = admitted(invoke, app, state, *path);
-  if (!allowed) return invoke.responder.reject(allowed.error());
-  launch_later(app, invoke.responder, file_uri(*allowed), *with);
+  if (auto allowed = admit(invoke, app, state, *path); !allowed) return invoke.responder.reject(allowed.error());
+  launch_uri_later(app, invoke.responder, file_uri(*path), *with);
 }
 
 // Shows the folder that holds the item; the item itself is not selected.
 void reveal_item_in_dir(Invoke& invoke, AppHandle& app, const OpenerState& state) {
   auto path = required_string(invoke.request, "path");
   if (!path) return invoke.responder.reject(path.error());
-  auto allowed = admitted(invoke, app, state, *path);
-  if (!allowed) return invoke.responder.reject(allowed.error());
-  launch_later(app, invoke.responder, file_uri(dirname_of(*allowed)), std::nullopt);
+  if (auto allowed = admit(invoke, app, state, *path); !allowed) return invoke.responder.reject(allowed.error());
+  launch_uri_later(app, invoke.responder, file_uri(dirname_of(*path)));
 }
 
 }  // namespace

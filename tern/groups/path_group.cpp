@@ -32,10 +32,12 @@ Result<Json> resolve_directory(const InvokeRequest& request, AppHandle& app) {
   return Json(*folder);
 }
 
-Result<Json> with_path(const InvokeRequest& request, const std::function<Json(const std::string&)>& operation) {
+// A command that answers what `operation` makes of the text argument `path`.
+template <auto operation>
+Result<Json> on_path(const InvokeRequest& request, AppHandle&) {
   auto path = required_string(request, "path");
   if (!path) return make_error(path.error());
-  return operation(*path);
+  return Json(operation(*path));
 }
 
 std::string current_directory() {
@@ -60,22 +62,10 @@ const std::map<std::string, PathCommand, std::less<>>& path_commands() {
          if (!parts) return make_error(parts.error());
          return Json(resolve_paths(*parts, current_directory()));
        }},
-      {"normalize",
-       [](const InvokeRequest& request, AppHandle&) {
-         return with_path(request, [](const std::string& path) { return Json(normalize_path(path)); });
-       }},
-      {"dirname",
-       [](const InvokeRequest& request, AppHandle&) {
-         return with_path(request, [](const std::string& path) { return Json(dirname_of(path)); });
-       }},
-      {"extname",
-       [](const InvokeRequest& request, AppHandle&) {
-         return with_path(request, [](const std::string& path) { return Json(extname_of(path)); });
-       }},
-      {"is_absolute",
-       [](const InvokeRequest& request, AppHandle&) {
-         return with_path(request, [](const std::string& path) { return Json(is_absolute_path(path)); });
-       }},
+      {"normalize", on_path<normalize_path>},
+      {"dirname", on_path<dirname_of>},
+      {"extname", on_path<extname_of>},
+      {"is_absolute", on_path<is_absolute_path>},
       {"basename",
        [](const InvokeRequest& request, AppHandle&) -> Result<Json> {
          auto path = required_string(request, "path");

@@ -21,11 +21,7 @@ void open_address(Invoke& invoke, AppHandle& app, const ShellState& state) {
   if (!with) return invoke.responder.reject(with.error());
   if (!state.open_pattern.allows(*address))
     return invoke.responder.reject("the address is not allowed to be opened: " + *address);
-  app.run_on_main_thread([responder = invoke.responder, address = *address, with = *with]() mutable {
-    auto launched = launch_uri(address, with);
-    if (!launched) return responder.reject(launched.error());
-    responder.resolve(nullptr);
-  });
+  launch_uri_later(app, invoke.responder, *address, *with);
 }
 
 Result<ProgramLaunch> launch_of(const Invoke& invoke, AppHandle& app) {
@@ -89,23 +85,9 @@ void spawn(Invoke& invoke, AppHandle& app, ShellState& state) {
 void stdin_write(Invoke& invoke, ShellState& state) {
   auto pid = pid_arg(invoke.request);
   if (!pid) return invoke.responder.reject(pid.error());
-  auto buffer = required_arg(invoke.request, "buffer");
-  if (!buffer) return invoke.responder.reject(buffer.error());
-  Bytes data;
-  if (buffer->is_string()) {
-    const auto text = buffer->get<std::string>();
-    data.assign(text.begin(), text.end());
-  } else if (buffer->is_array()) {
-    for (const auto& item : *buffer) {
-      if (!item.is_number_integer() || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255)
-        return invoke.responder.reject(invalid_args("buffer", invoke.request.command, invalid_type(item, "a byte")));
-      data.push_back(static_cast<std::uint8_t>(item.get<std::int64_t>()));
-    }
-  } else {
-    return invoke.responder.reject(
-        invalid_args("buffer", invoke.request.command, invalid_type(*buffer, "a string or bytes")));
-  }
-  auto written = state.children.write_stdin(*pid, data);
+  auto data = bytes_arg(invoke.request, "buffer", "a string or bytes");
+  if (!data) return invoke.responder.reject(data.error());
+  auto written = state.children.write_stdin(*pid, *data);
   if (!written) return invoke.responder.reject(written.error());
   invoke.responder.resolve(nullptr);
 }

@@ -153,6 +153,18 @@ TEST_F(ShellGroupTest, SpawnedChildrenTakeInputAndAreKilledByKillAndByTheExitEve
   EXPECT_TRUE(gone) << "the exit event kills every child";
 }
 
+TEST_F(ShellGroupTest, StdinTakesATextOrByteValuesOnly) {
+  const std::pair<Json, std::string> cases[] = {
+      {Json::array({104, 105}), "no child process with pid 0"},
+      {"hi", "no child process with pid 0"},
+      {Json::array({104, 256}),
+       "invalid args `buffer` for command `stdin_write`: invalid type: integer `256`, expected a byte"},
+      {5, "invalid args `buffer` for command `stdin_write`: invalid type: integer `5`, expected a string or bytes"},
+  };
+  for (const auto& [buffer, error] : cases)
+    EXPECT_EQ(call("stdin_write", {{"pid", 0}, {"buffer", buffer}}).error(), error) << buffer.dump();
+}
+
 class ShellGroupWithoutOpen : public ShellGroupTest {
  protected:
   ShellGroupWithoutOpen() : ShellGroupTest({{"open", false}}) {}

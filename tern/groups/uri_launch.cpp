@@ -22,6 +22,15 @@ Result<void> launch_uri(const std::string& uri, const std::optional<std::string>
   return {};
 }
 
+void launch_uri_later(AppHandle& app, Responder responder, std::string uri, std::optional<std::string> application) {
+  app.run_on_main_thread(
+      [responder = std::move(responder), uri = std::move(uri), application = std::move(application)]() mutable {
+        auto launched = launch_uri(uri, application);
+        if (!launched) return responder.reject(launched.error());
+        responder.resolve(nullptr);
+      });
+}
+
 std::string file_uri(const std::string& path) {
   GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
   GCharPtr uri(g_file_get_uri(file.get()));

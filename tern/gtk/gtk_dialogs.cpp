@@ -55,13 +55,13 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
   return paths;
 }
 
+// Hands the dialog's response to `done`, then destroys the dialog.
 template <class Done>
 void on_response(GtkWidget* dialog, Done done) {
   auto* held = new Done(std::move(done));
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
-        auto& callback = *static_cast<Done*>(data);
-        callback(GTK_FILE_CHOOSER(self), response == GTK_RESPONSE_ACCEPT);
+        (*static_cast<Done*>(data))(self, response);
         gtk_widget_destroy(GTK_WIDGET(self));
       }),
       held, [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags(0));
@@ -73,9 +73,9 @@ void GtkDialogs::pick(const FileDialogOptions& options, PathsDone done) {
   auto action = options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
   GtkWidget* dialog = make_chooser(parent_(), action, options, "_Open");
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), options.multiple);
-  on_response(dialog, [done = std::move(done)](GtkFileChooser* chooser, bool accepted) {
-    if (!accepted) return done(std::nullopt);
-    auto paths = chosen_paths(chooser);
+  on_response(dialog, [done = std::move(done)](GtkDialog* chooser, gint response) {
+    if (response != GTK_RESPONSE_ACCEPT) return done(std::nullopt);
+    auto paths = chosen_paths(GTK_FILE_CHOOSER(chooser));
     done(paths.empty() ? std::nullopt : std::optional(std::move(paths)));
   });
   gtk_widget_show(dialog);
@@ -84,9 +84,9 @@ void GtkDialogs::pick(const FileDialogOptions& options, PathsDone done) {
 void GtkDialogs::save(const FileDialogOptions& options, PathDone done) {
   GtkWidget* dialog = make_chooser(parent_(), GTK_FILE_CHOOSER_ACTION_SAVE, options, "_Save");
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
-  on_response(dialog, [done = std::move(done)](GtkFileChooser* chooser, bool accepted) {
-    if (!accepted) return done(std::nullopt);
-    GCharPtr path(gtk_file_chooser_get_filename(chooser));
+  on_response(dialog, [done = std::move(done)](GtkDialog* chooser, gint response) {
+    if (response != GTK_RESPONSE_ACCEPT) return done(std::nullopt);
+    GCharPtr path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)));
     done(path ? std::optional<std::string>(path.get()) : std::nullopt);
   });
   gtk_widget_show(dialog);
@@ -99,14 +99,9 @@ void GtkDialogs::message(const MessageDialogOptions& options, std::function<void
   GtkWidget* dialog = gtk_message_dialog_new(parent_(), GTK_DIALOG_DESTROY_WITH_PARENT, type, GTK_BUTTONS_OK, "%s",
                                              options.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
-  auto* held = new std::function<void()>(std::move(done));
-  g_signal_connect_data(
-      dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint, gpointer data) {
-        auto& callback = *static_cast<std::function<void()>*>(data);
-        if (callback) callback();
-        gtk_widget_destroy(GTK_WIDGET(self));
-      }),
-      held, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, GConnectFlags(0));
+  on_response(dialog, [done = std::move(done)](GtkDialog*, gint) {
+    if (done) done();
+  });
   gtk_widget_show(dialog);
 }
 

@@ -74,14 +74,8 @@
     };
   }
 
-  class FileHandle {
-    #rid;
-    constructor(rid) {
-      this.#rid = rid;
-    }
-    get rid() {
-      return this.#rid;
-    }
+  // The core's resource gives the id and close().
+  class FileHandle extends bridge.core.Resource {
     // Fills the buffer from the file; null at the end of the file.
     async read(buffer) {
       if (buffer.byteLength === 0) return 0;
@@ -100,9 +94,6 @@
     }
     async truncate(len) {
       return invoke('plugin:fs|ftruncate', { rid: this.rid, len });
-    }
-    async close() {
-      return invoke('plugin:resources|close', { rid: this.rid });
     }
   }
 

@@ -204,7 +204,8 @@ test('readTextFileLines yields each answered line until null', async () => {
 });
 
 test('a file handle reads into the buffer and writes with its id in a header', async () => {
-  const answers = [() => jsonAnswer(3), () => bytesAnswer([5, 6]), () => bytesAnswer([]), () => jsonAnswer(2)];
+  const answers = [() => jsonAnswer(3), () => bytesAnswer([5, 6]), () => bytesAnswer([]), () => jsonAnswer(2),
+                   () => jsonAnswer(null)];
   const page = loaded({ answer: () => answers.shift()() });
   const file = await page.window.__BRIDGE__.fs.open('/a.bin', { read: true, write: true });
   assert.equal(file.rid, 3);
@@ -216,4 +217,8 @@ test('a file handle reads into the buffer and writes with its id in a header', a
   assert.equal(await file.write(new Uint8Array([1, 2])), 2);
   assert.equal(page.last().headers.get('rid'), '3');
   assert.deepEqual(Array.from(page.last().body), [1, 2]);
+  assert.ok(file instanceof page.window.__BRIDGE__.core.Resource);
+  await file.close();
+  assert.equal(decodeURIComponent(page.last().url), 'ipc://localhost/plugin:resources|close');
+  assert.deepEqual(page.last().json(), { rid: 3 });
 });
