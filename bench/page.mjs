@@ -13,7 +13,6 @@
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { By } from 'selenium-webdriver';
 import {
   alerts,
   answerFileDialog,
@@ -22,7 +21,7 @@ import {
   dismissMessageBox,
   isHidden,
   page,
-  settled,
+  openSettings,
   startKeplin,
   windowTitled,
   visibleWindows,
@@ -123,12 +122,6 @@ function csvOf(count) {
   return lines.join('\n');
 }
 
-async function openSettings(driver) {
-  if (!(await isHidden(driver, 'settingsModal'))) return;
-  await driver.findElement(By.css('button[title="設定"]')).click();
-  await waitFor(async () => !(await isHidden(driver, 'settingsModal')), { what: 'the settings window' });
-}
-
 /**
  * Clicks a CSV button, answers its dialog with `path`, and measures from the dialog's answer reaching
  * the page to the completion message. Also returns the time from the Return key to that answer; the
@@ -148,7 +141,7 @@ async function throughDialog(session, caption, title, path, message) {
       const stamped = (ask) => async (...args) => { const answer = await ask(...args); window.__answerAt = now(); return answer; };
       window.__BRIDGE__ = { ...bridge, dialog: { ...bridge.dialog, open: stamped(bridge.dialog.open), save: stamped(bridge.dialog.save) } };
     }`);
-  await openSettings(driver);
+  if (await isHidden(driver, 'settingsModal')) await openSettings(driver);
   await (await button(driver, caption, "//*[@id='settingsModal']")).click();
   const dialog = await windowTitled(session, title);
   const keyed = await answerFileDialog(session, dialog, path, { openDialog: title === 'Open File' }).then(() => Date.now());
@@ -209,7 +202,6 @@ async function measureCsv(session, files) {
 const files = mkdtempSync(join(tmpdir(), 'keplin-bench-'));
 const session = await startKeplin();
 try {
-  await settled(session.driver);
   await measureSaveAndDelete(session.driver);
   await measureCsv(session, files);
 } finally {

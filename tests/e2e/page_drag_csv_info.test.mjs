@@ -26,12 +26,11 @@ import {
   mirrorHolds,
   mirrorPath,
   openCard,
+  openSettings,
   page,
   readMirror,
-  removeHome,
   freshPage,
   restartPage,
-  settled,
   startKeplin,
   stored,
   toastText,
@@ -87,7 +86,6 @@ describe('drag reordering', () => {
   before(async () => {
     session = await startKeplin();
     ({ driver, home } = session);
-    await settled(driver);
   });
 
   after(async () => {
@@ -291,7 +289,6 @@ describe('CSV export and import', () => {
   before(async () => {
     session = await startKeplin();
     ({ driver, home } = session);
-    await settled(driver);
     files = mkdtempSync(join(tmpdir(), 'keplin-csv-'));
   });
 
@@ -304,15 +301,9 @@ describe('CSV export and import', () => {
     await freshPage(driver, home, null);
   });
 
-
-  async function openSettings() {
-    await driver.findElement(By.css('button[title="設定"]')).click();
-    await waitFor(async () => !(await isHidden(driver, 'settingsModal')), { what: 'the settings window' });
-  }
-
   /** Clicks a CSV button and answers its file dialog with `path`, or cancels it when null. */
   async function answerDialog(caption, title, path) {
-    if (await isHidden(driver, 'settingsModal')) await openSettings();
+    if (await isHidden(driver, 'settingsModal')) await openSettings(driver);
     await (await button(driver, caption, "//*[@id='settingsModal']")).click();
     const dialog = await windowTitled(session, title);
     if (path === null) await keysTo(session, dialog, { key: 'Escape' });
@@ -466,7 +457,7 @@ describe('CSV export and import', () => {
 
   test('a stored list that is not a list fails both ways with nothing changed', async () => {
     await restartPage(driver, '{"not":"a list"}');
-    await openSettings();
+    await openSettings(driver);
     await (await button(driver, 'CSVエクスポート', "//*[@id='settingsModal']")).click();
     const exportMessage = await waitFor(async () => (await alerts(driver)).find((text) => text.startsWith('エクスポート失敗: ')),
       { what: 'the export failure' });
@@ -507,18 +498,12 @@ describe('information window and donation link', () => {
     );
     session = await startKeplin({ home, env: { BROWSER: recorder } });
     driver = session.driver;
-    await settled(driver);
   });
 
   after(async () => {
     await session?.quit();
-    removeHome(home);
+    home.remove();
   });
-
-  async function openSettings() {
-    await driver.findElement(By.css('button[title="設定"]')).click();
-    await waitFor(async () => !(await isHidden(driver, 'settingsModal')), { what: 'the settings window' });
-  }
 
   async function info() {
     return driver.executeScript(`return {
@@ -540,7 +525,7 @@ describe('information window and donation link', () => {
   for (const { caption, title, headings, contains } of modes) {
     test(`"${caption}" opens its page above the settings window`, async () => {
       await restartPage(driver);
-      await openSettings();
+      await openSettings(driver);
       await (await button(driver, caption, "//*[@id='settingsModal']")).click();
       const shown = await info();
       assert.equal(shown.hidden, false);
@@ -578,7 +563,7 @@ describe('information window and donation link', () => {
 
   test('a new page replaces the whole body and starts at the top', async () => {
     await restartPage(driver);
-    await openSettings();
+    await openSettings(driver);
     await (await button(driver, 'アプリ情報・ライセンス', "//*[@id='settingsModal']")).click();
     const scrolled = await driver.executeScript(`
       const body = document.getElementById('infoBody');
@@ -599,7 +584,7 @@ describe('information window and donation link', () => {
 
   test('Escape and overlay clicks leave the information window open and close the settings under it', async () => {
     await restartPage(driver);
-    await openSettings();
+    await openSettings(driver);
     await (await button(driver, '利用規約', "//*[@id='settingsModal']")).click();
     await driver.actions().move({ x: 4, y: 4, origin: Origin.VIEWPORT }).click().perform();
     assert.equal((await info()).hidden, false, 'an overlay click does nothing to it');

@@ -38,10 +38,6 @@ export function stored({ service, id, pass, memo = '' }) {
 }
 
 /**
- * Restarts the page as a new start of the program would: local storage set to `accounts`
- * (left alone when undefined), the page reloaded, and the settings loaded.
- */
-/**
  * Reloads the page with `accounts` and starts from no passwords.json. A write that the previous
  * page asked for may still be queued in the host: the host runs file commands in order, so one
  * more file command answered means every earlier write has landed before the file is removed.
@@ -56,6 +52,10 @@ export async function freshPage(driver, home, accounts) {
   rmSync(mirrorPath(home), { recursive: true, force: true });
 }
 
+/**
+ * Restarts the page as a new start of the program would: local storage set to `accounts`
+ * (left alone when undefined, removed when null), the page reloaded, and the settings loaded.
+ */
 export async function restartPage(driver, accounts) {
   const value = accounts === undefined || accounts === null || typeof accounts === 'string' ? accounts : JSON.stringify(accounts);
   await driver.executeScript(
@@ -161,6 +161,12 @@ export async function click(driver, css) {
 
 export async function isHidden(driver, id) {
   return driver.executeScript(`return document.getElementById(arguments[0]).classList.contains('hidden');`, id);
+}
+
+/** Opens the settings window through the header's gear button. */
+export async function openSettings(driver) {
+  await driver.findElement(By.css('button[title="設定"]')).click();
+  await waitFor(async () => !(await isHidden(driver, 'settingsModal')), { what: 'the settings window' });
 }
 
 export async function toastText(driver) {
@@ -307,15 +313,9 @@ export async function clipboard(session) {
   return sh('xclip', ['-o', '-selection', 'clipboard'], onDisplay(session)).catch(() => undefined);
 }
 
-/** Removes a test home once the program's helper processes have let go of it. */
-export function removeHome(home) {
-  home.remove();
-}
-
 /**
- * Launches the program as the harness does, on a display of its own, and removes a fresh home
- * with retries: the web view's helper processes may still be writing their caches when the
- * program has gone.
+ * Launches the program as the harness does, on a display of its own, and waits until its first
+ * start has settled. A home made here is removed at `quit()`, once the display has gone too.
  */
 export async function startKeplin({ home, env = {} } = {}) {
   const own = home ?? makeHome();
@@ -332,7 +332,13 @@ export async function startKeplin({ home, env = {} } = {}) {
   session.quit = async () => {
     await quit();
     await screen.stop();
-    if (!home) removeHome(own);
+    if (!home) own.remove();
   };
+  try {
+    await settled(session.driver);
+  } catch (error) {
+    await session.quit();
+    throw error;
+  }
   return session;
 }

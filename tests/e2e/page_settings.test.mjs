@@ -5,7 +5,7 @@ import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node
 import { join } from 'node:path';
 import { By, Key, Origin } from 'selenium-webdriver';
 import { makeHome, waitFor } from './harness.mjs';
-import { button, cards, isHidden, removeHome, restartPage, settled, startKeplin, waitForConsole } from './page_helpers.mjs';
+import { button, cards, isHidden, openSettings, restartPage, startKeplin, waitForConsole } from './page_helpers.mjs';
 
 const DEFAULT_CONFIG = '{\n  "theme": "dark"\n}';
 const LIGHT_BACKGROUND = 'rgb(254, 254, 254)';
@@ -31,11 +31,6 @@ async function themeOnScreen(driver) {
     };`);
 }
 
-async function openSettings(driver) {
-  await driver.findElement(By.css('button[title="設定"]')).click();
-  await waitFor(async () => !(await isHidden(driver, 'settingsModal')), { what: 'the settings window' });
-}
-
 async function flipSwitch(driver) {
   await driver.findElement(By.id('themeToggle')).click();
 }
@@ -50,7 +45,6 @@ describe('settings and theme', () => {
     session = await startKeplin();
     ({ driver, home } = session);
     configPath = join(home.appData, 'config.json');
-    await settled(driver);
   });
 
   after(async () => {
@@ -205,7 +199,6 @@ describe('theme across a restart of the program', () => {
     const home = makeHome();
     let session = await startKeplin({ home });
     try {
-      await settled(session.driver);
       await openSettings(session.driver);
       await flipSwitch(session.driver);
       const configPath = join(home.appData, 'config.json');
@@ -217,11 +210,10 @@ describe('theme across a restart of the program', () => {
     }
     session = await startKeplin({ home });
     try {
-      await settled(session.driver);
       assert.deepEqual(await themeOnScreen(session.driver), { attribute: 'light', background: LIGHT_BACKGROUND, ...OFF });
     } finally {
       await session.quit();
-      removeHome(home);
+      home.remove();
     }
   });
 });

@@ -1,7 +1,7 @@
 // The account book's store, list view, editor and delete confirmation, driven through the real window.
 import { describe, test, before, after, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdirSync, readFileSync, statSync } from 'node:fs';
 import { By, Key, Origin } from 'selenium-webdriver';
 import { makeHome, waitFor } from './harness.mjs';
 import {
@@ -22,10 +22,8 @@ import {
   obfuscate,
   openCard,
   readMirror,
-  removeHome,
   freshPage,
   restartPage,
-  settled,
   startKeplin,
   stored,
   toastText,
@@ -59,7 +57,6 @@ describe('account store and record editor', () => {
   before(async () => {
     session = await startKeplin();
     ({ driver, home } = session);
-    await settled(driver);
   });
 
   after(async () => {
@@ -367,7 +364,6 @@ describe('card grid against the window width', () => {
     const session = await startKeplin();
     try {
       const { driver } = session;
-      await settled(driver);
       await restartPage(driver, [alice, bob, carol].map(stored));
       const columnsAt = async (width) => {
         await driver.manage().window().setRect({ width, height: 600 });
@@ -392,7 +388,6 @@ describe('account book across a restart of the program', () => {
     const home = makeHome();
     let session = await startKeplin({ home });
     try {
-      await settled(session.driver);
       await addThroughEditor(session.driver, alice);
       await waitForToast(session.driver, '保存しました');
       await openCard(session.driver, 0);
@@ -402,12 +397,11 @@ describe('account book across a restart of the program', () => {
     }
     session = await startKeplin({ home });
     try {
-      await settled(session.driver);
       assert.deepEqual(await accountList(session.driver), [stored(alice)]);
       assert.deepEqual((await cards(session.driver)).map((card) => card.pass), [MASK]);
     } finally {
       await session.quit();
-      removeHome(home);
+      home.remove();
     }
   });
 });

@@ -59,17 +59,12 @@ function configTheme(home) {
   return existsSync(path) ? JSON.parse(readFileSync(path, 'utf8')).theme : undefined;
 }
 
-// A web process that was driven outlives the program by seconds and may still write its caches.
-function removeHome(home) {
-  home.remove();
-}
-
 const exitedCleanly = { code: 0, signal: null };
 
 describe('what the page saved is there at the next start', () => {
   test('records in their order and the theme', async (t) => {
     const home = makeHome();
-    t.after(() => removeHome(home));
+    t.after(() => home.remove());
     const earlier = [
       { service: 'Zeta', id: 'z', pass: 'last-first', memo: 'sorted would move me' },
       { service: 'Alpha', id: 'a', pass: 'pässwörd', memo: '' },
@@ -97,7 +92,7 @@ describe('what the page saved is there at the next start', () => {
 
   test('a record saved the moment before the window closes', async (t) => {
     const home = makeHome();
-    t.after(() => removeHome(home));
+    t.after(() => home.remove());
     // Writes may reach the disk late: several rounds give a lost one a chance to show.
     const rounds = 4;
     const expected = [];
@@ -118,7 +113,7 @@ describe('what the page saved is there at the next start', () => {
 
   test('a large list replaced the moment before the window closes', async (t) => {
     const home = makeHome();
-    t.after(() => removeHome(home));
+    t.after(() => home.remove());
     const list = Array.from({ length: 1000 }, (_, n) =>
       stored({ service: `Service ${n}`, id: `user${n}`, pass: `pw-${n}`, memo: 'memo '.repeat(20) }));
 
