@@ -2,7 +2,7 @@
 // folders, so no test ever touches the real user's files.
 import { spawn, execFile } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, chmodSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { constants, tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
 import { createServer } from 'node:net';
 import { fileURLToPath } from 'node:url';
@@ -84,7 +84,7 @@ export async function startDisplay() {
 async function startPrivateDisplay() {
   const { display } = await startDisplay();
   process.env.DISPLAY = display;
-  for (const signal of ['SIGTERM', 'SIGINT']) process.once(signal, () => process.exit(128 + 15));
+  for (const signal of ['SIGTERM', 'SIGINT']) process.once(signal, () => process.exit(128 + constants.signals[signal]));
 }
 
 if (process.env.KEPLIN_E2E_DISPLAY === 'per-file') await startPrivateDisplay();
@@ -188,13 +188,21 @@ export async function launch({ home = makeHome(), env = {}, keepHome = false } =
     driverProcess.kill('SIGKILL');
     throw new Error(`could not start Keplin: ${error.message}\n${driverLog}`);
   }
-  await waitFor(async () => (await driver.executeScript('return document.readyState')) === 'complete', {
-    what: 'the page to load',
-  });
-  const pid = await waitFor(async () => {
-    const { stdout } = await run('pgrep', ['-P', String(driverProcess.pid), '-x', 'keplin']);
-    return Number(stdout.trim().split('\n')[0]) || undefined;
-  }, { what: 'the keplin process' });
+  let pid;
+  try {
+    await waitFor(async () => (await driver.executeScript('return document.readyState')) === 'complete', {
+      what: 'the page to load',
+    });
+    pid = await waitFor(async () => {
+      const { stdout } = await run('pgrep', ['-P', String(driverProcess.pid), '-x', 'keplin']);
+      return Number(stdout.trim().split('\n')[0]) || undefined;
+    }, { what: 'the keplin process' });
+  } catch (error) {
+    // A session that never became usable still has a driver, and maybe a program, to end.
+    await driver.quit().catch(() => {});
+    driverProcess.kill('SIGKILL');
+    throw error;
+  }
 
   const session = {
     driver,

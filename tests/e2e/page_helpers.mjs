@@ -325,6 +325,7 @@ export async function startKeplin({ home, env = {} } = {}) {
     session = await launch({ home: own, env: { ...env, DISPLAY: screen.display }, keepHome: true });
   } catch (error) {
     await screen.stop();
+    if (!home) own.remove();
     throw error;
   }
   session.display = screen.display;
