@@ -207,7 +207,7 @@ function blankCard() {
   parts.wrap = element('div', 'grid transition-all duration-300 ease-in-out');
   parts.wrap.style.gridTemplateRows = '0fr';
   parts.wrap.style.opacity = '0';
-  const clip = element('div', 'w-full overflow-hidden');
+  const clip = element('div', 'card-clip w-full overflow-hidden');
   parts.body = element('div', 'card-detail mt-2 pt-4 pb-2 border-t border-[var(--border)] space-y-4');
 
   const idBox = element('div', 'card-text-box rounded-lg p-2 flex items-center justify-between gap-2');

@@ -128,6 +128,26 @@ describe('account store and record editor', () => {
     assert.deepEqual(memos, ['No description', 'No description']);
   });
 
+  test('a card opens and closes by its name; a closed body is drawn only while it fades out', async () => {
+    await book([alice]);
+    const state = `
+      const wrap = document.getElementById('wrap-0');
+      return { open: wrap.classList.contains('is-open'), rows: wrap.style.gridTemplateRows, opacity: wrap.style.opacity,
+               turn: document.getElementById('arrow-0').style.transform,
+               drawn: getComputedStyle(document.getElementById('body-0').parentElement).display !== 'none' };`;
+    assert.deepEqual(await driver.executeScript(state),
+      { open: false, rows: '0fr', opacity: '0', turn: '', drawn: false });
+    await openCard(driver, 0);
+    assert.deepEqual(await driver.executeScript(state),
+      { open: true, rows: '1fr', opacity: '1', turn: 'rotate(180deg)', drawn: true });
+    const closing = await driver.executeScript(`
+      document.querySelector('#card-0 [data-action="toggle"]').click();
+      ${state}`);
+    assert.deepEqual(closing, { open: false, rows: '0fr', opacity: '0', turn: 'rotate(0deg)', drawn: true },
+      'the body fades out before it is left undrawn');
+    await waitFor(async () => !(await driver.executeScript(state)).drawn, { what: 'the closed body to be left undrawn' });
+  });
+
   test('the form refuses a save while a required field is empty; an empty memo is accepted', async () => {
     for (const field of ['service', 'id', 'pass']) {
       await addThroughEditor(driver, { ...alice, [field]: '' });
