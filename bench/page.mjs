@@ -3,7 +3,10 @@
 //
 // - save and delete with 1,000 records: from the submit (the click) to the dialog's closing step, which
 //   comes before the redraw; the redraw of the whole list after it; the handler's whole work up to its
-//   first bridge call; and the same up to the next frame;
+//   first bridge call; and the same up to the next frame. Each action comes a second after the frame of
+//   the one before, as a person's would (opening the editor or the confirmation and clicking in it take
+//   longer). A second pass acts at once, while the engine is still busy with the cards it has just
+//   drawn (they fade in for 0.3 s), which makes tearing them down dearer;
 // - CSV import of 10,000 rows into an empty book: from the open dialog's answer reaching the page to the
 //   completion message, and the parse and store part alone;
 // - CSV export of 10,000 records: from the save dialog's answer reaching the page to the completion
@@ -55,27 +58,51 @@ async function fillBook(driver, count) {
 
 const nextFrame = 'await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));';
 
-// Stamps the moment the page adds `hidden` to the dialog `id`: its closing step.
+// Stamps the moment the page adds `hidden` to the dialog `id`: its closing step. Then stamps the redraw
+// that follows it: it starts when the page looks up the card list and ends when the cards are in it.
+// The click around them also holds the engine's check of the form before its submit event and, after
+// the handler, the reactions queued to the new cards (the styling library's observer among them).
 const stampClosing = `
   const stampClosing = (id) => {
     const classes = document.getElementById(id).classList;
     delete classes.add;
     const add = classes.add;
     window.__closedAt = undefined;
+    window.__redrawFrom = undefined;
+    window.__redrawTo = undefined;
     classes.add = function (...names) {
       if (names.includes('hidden') && window.__closedAt === undefined) window.__closedAt = performance.now();
       return add.apply(this, names);
     };
-  };`;
+    if (!window.__redrawStamped) {
+      window.__redrawStamped = true;
+      const lookUp = document.getElementById.bind(document);
+      document.getElementById = (name) => {
+        if (name === 'list' && window.__closedAt !== undefined && window.__redrawFrom === undefined) {
+          window.__redrawFrom = performance.now();
+        }
+        return lookUp(name);
+      };
+      const list = lookUp('list');
+      list.appendChild = function (...nodes) {
+        const appended = HTMLElement.prototype.appendChild.apply(this, nodes);
+        window.__redrawTo = performance.now();
+        return appended;
+      };
+    }
+  };
+  const redrawTook = () => window.__redrawTo - window.__redrawFrom;`;
 
-async function measureSaveAndDelete(driver) {
+async function measureSaveAndDelete(driver, { paced }) {
   const save = { closed: [], redraw: [], handled: [], framed: [] };
   const remove = { closed: [], redraw: [], handled: [], framed: [] };
   const record = (into, times) => {
     for (const key of Object.keys(into)) into[key].push(times[key]);
   };
+  const pace = () => new Promise((done) => setTimeout(done, paced ? 1000 : 0));
   for (let i = 0; i < runs; i++) {
     await fillBook(driver, 999);
+    await pace();
     const saved = await page(driver, `
       ${stampClosing}
       for (const [id, value] of [['fService', 'Bench'], ['fId', 'bench'], ['fPass', 'bench-pass'], ['fMemo', '']])
@@ -88,10 +115,11 @@ async function measureSaveAndDelete(driver) {
       ${nextFrame}
       const framed = performance.now() - started;
       const closed = window.__closedAt - started;
-      return { closed, redraw: handled - closed, handled, framed, count: document.getElementById('list').children.length };`);
+      return { closed, redraw: redrawTook(), handled, framed, count: document.getElementById('list').children.length };`);
     if (saved.count !== 1000) throw new Error(`the list shows ${saved.count} cards, not 1000`);
     record(save, saved);
 
+    await pace();
     const deleted = await page(driver, `
       ${stampClosing}
       window.deleteItem(500);
@@ -101,10 +129,16 @@ async function measureSaveAndDelete(driver) {
       const handled = performance.now() - started;
       ${nextFrame}
       const closed = window.__closedAt - started;
-      return { closed, redraw: handled - closed, handled, framed: performance.now() - started,
+      return { closed, redraw: redrawTook(), handled, framed: performance.now() - started,
                count: document.getElementById('list').children.length };`);
     if (deleted.count !== 999) throw new Error(`the list shows ${deleted.count} cards after the delete, not 999`);
     record(remove, deleted);
+  }
+  if (!paced) {
+    console.log('acting at once after the previous frame:');
+    report('  renderList of 1,000 records after a save', save.redraw);
+    report('  renderList of 999 records after a delete', remove.redraw);
+    return;
   }
   report('save with 1,000 records, submit to editor closed', save.closed, 50);
   report('  renderList of 1,000 records after it', save.redraw, 150);
@@ -202,7 +236,8 @@ async function measureCsv(session, files) {
 const files = mkdtempSync(join(tmpdir(), 'keplin-bench-'));
 const session = await startKeplin();
 try {
-  await measureSaveAndDelete(session.driver);
+  await measureSaveAndDelete(session.driver, { paced: true });
+  await measureSaveAndDelete(session.driver, { paced: false });
   await measureCsv(session, files);
 } finally {
   await session.quit();
