@@ -3,10 +3,11 @@
 //
 // - save and delete with 1,000 records: from the submit (the click) to the dialog's closing step, which
 //   comes before the redraw; the redraw of the whole list after it; the handler's whole work up to its
-//   first bridge call; and the same up to the next frame. Each action comes a second after the frame of
-//   the one before, as a person's would (opening the editor or the confirmation and clicking in it take
-//   longer). A second pass acts at once, while the engine is still busy with the cards it has just
-//   drawn (they fade in for 0.3 s), which makes tearing them down dearer;
+//   first bridge call; and the same up to the next frame. The dialog is shown for a frame before the
+//   click, and each action comes a second after the frame of the one before, as a person's would
+//   (opening the editor or the confirmation and clicking in it take longer). A second pass acts at
+//   once, while the engine is still busy with the cards it has just drawn (they fade in for 0.3 s),
+//   which makes tearing them down dearer;
 // - CSV import of 10,000 rows into an empty book: from the open dialog's answer reaching the page to the
 //   completion message, and the parse and store part alone;
 // - CSV export of 10,000 records: from the save dialog's answer reaching the page to the completion
@@ -60,8 +61,6 @@ const nextFrame = 'await new Promise((r) => requestAnimationFrame(() => setTimeo
 
 // Stamps the moment the page adds `hidden` to the dialog `id`: its closing step. Then stamps the redraw
 // that follows it: it starts when the page looks up the card list and ends when the cards are in it.
-// The click around them also holds the engine's check of the form before its submit event and, after
-// the handler, the reactions queued to the new cards (the styling library's observer among them).
 const stampClosing = `
   const stampClosing = (id) => {
     const classes = document.getElementById(id).classList;
@@ -109,6 +108,8 @@ async function measureSaveAndDelete(driver, { paced }) {
         document.getElementById(id).value = value;
       window.openModal();
       stampClosing('modal');
+      // A person sees the dialog before clicking in it: the page's reactions to its opening run first.
+      ${nextFrame}
       const started = performance.now();
       document.querySelector('#modal button[type="submit"]').click();
       const handled = performance.now() - started;
@@ -124,6 +125,7 @@ async function measureSaveAndDelete(driver, { paced }) {
       ${stampClosing}
       window.deleteItem(500);
       stampClosing('delConfirm');
+      ${nextFrame}
       const started = performance.now();
       document.getElementById('btnConfirmDelete').click();
       const handled = performance.now() - started;
