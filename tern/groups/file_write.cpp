@@ -15,8 +15,6 @@
 namespace tern::groups {
 namespace {
 
-constexpr mode_t kPrivateFileMode = 0600;
-
 mode_t creation_mode(const WriteOptions& options) { return options.mode ? *options.mode : kPrivateFileMode; }
 
 int write_all(int fd, const Bytes& data) {

@@ -11,11 +11,10 @@
 #include "tern/groups/fs_call.hpp"
 #include "tern/groups/fs_errors.hpp"
 #include "tern/groups/json_args.hpp"
+#include "tern/groups/write_options.hpp"
 
 namespace tern::groups {
 namespace {
-
-constexpr mode_t kPrivateFileMode = 0600;
 
 Result<std::uint32_t> rid_arg(const InvokeRequest& request) {
   // `write` sends its data as the body, so its resource id travels in a header.

@@ -9,6 +9,9 @@
 
 namespace tern::groups {
 
+/// Permission bits of a file that a command creates without being told any: its owner's alone.
+inline constexpr std::uint32_t kPrivateFileMode = 0600;
+
 /// How a whole-file write opens its target. The defaults replace the file, creating it when it
 /// is missing.
 struct WriteOptions {
