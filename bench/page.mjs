@@ -92,6 +92,28 @@ const stampClosing = `
   };
   const redrawTook = () => window.__redrawTo - window.__redrawFrom;`;
 
+/**
+ * Runs `open`, which shows the dialog `dialog`, clicks `button` in it and times the click's steps. The
+ * dialog is shown for a frame first: a person sees it before clicking, so the page's reactions to its
+ * opening have run by then. The list must show `cards` cards afterwards.
+ */
+async function timeClick(driver, { open, dialog, button, cards }) {
+  const times = await page(driver, `
+    const [dialog, button] = args;
+    ${stampClosing}
+    ${open}
+    stampClosing(dialog);
+    ${nextFrame}
+    const started = performance.now();
+    document.querySelector(button).click();
+    const handled = performance.now() - started;
+    ${nextFrame}
+    return { closed: window.__closedAt - started, redraw: redrawTook(), handled, framed: performance.now() - started,
+             count: document.getElementById('list').children.length };`, dialog, button);
+  if (times.count !== cards) throw new Error(`the list shows ${times.count} cards after the ${dialog} click, not ${cards}`);
+  return times;
+}
+
 async function measureSaveAndDelete(driver, { paced }) {
   const save = { closed: [], redraw: [], handled: [], framed: [] };
   const remove = { closed: [], redraw: [], handled: [], framed: [] };
@@ -102,39 +124,17 @@ async function measureSaveAndDelete(driver, { paced }) {
   for (let i = 0; i < runs; i++) {
     await fillBook(driver, 999);
     await pace();
-    const saved = await page(driver, `
-      ${stampClosing}
-      for (const [id, value] of [['fService', 'Bench'], ['fId', 'bench'], ['fPass', 'bench-pass'], ['fMemo', '']])
-        document.getElementById(id).value = value;
-      window.openModal();
-      stampClosing('modal');
-      // A person sees the dialog before clicking in it: the page's reactions to its opening run first.
-      ${nextFrame}
-      const started = performance.now();
-      document.querySelector('#modal button[type="submit"]').click();
-      const handled = performance.now() - started;
-      ${nextFrame}
-      const framed = performance.now() - started;
-      const closed = window.__closedAt - started;
-      return { closed, redraw: redrawTook(), handled, framed, count: document.getElementById('list').children.length };`);
-    if (saved.count !== 1000) throw new Error(`the list shows ${saved.count} cards, not 1000`);
-    record(save, saved);
-
+    record(save, await timeClick(driver, {
+      open: `
+        for (const [id, value] of [['fService', 'Bench'], ['fId', 'bench'], ['fPass', 'bench-pass'], ['fMemo', '']])
+          document.getElementById(id).value = value;
+        window.openModal();`,
+      dialog: 'modal', button: '#modal button[type="submit"]', cards: 1000,
+    }));
     await pace();
-    const deleted = await page(driver, `
-      ${stampClosing}
-      window.deleteItem(500);
-      stampClosing('delConfirm');
-      ${nextFrame}
-      const started = performance.now();
-      document.getElementById('btnConfirmDelete').click();
-      const handled = performance.now() - started;
-      ${nextFrame}
-      const closed = window.__closedAt - started;
-      return { closed, redraw: redrawTook(), handled, framed: performance.now() - started,
-               count: document.getElementById('list').children.length };`);
-    if (deleted.count !== 999) throw new Error(`the list shows ${deleted.count} cards after the delete, not 999`);
-    record(remove, deleted);
+    record(remove, await timeClick(driver, {
+      open: 'window.deleteItem(500);', dialog: 'delConfirm', button: '#btnConfirmDelete', cards: 999,
+    }));
   }
   if (!paced) {
     console.log('acting at once after the previous frame:');
