@@ -1,7 +1,9 @@
 // What the page tests share: driving the account book's own controls, reading its stores, and
 // watching what it says on the console, in toasts and in message boxes.
+import { execFile } from 'node:child_process';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
 import { buildDir, inPage, launch, makeHome, sh, startDisplay, waitFor } from './harness.mjs';
 
@@ -306,6 +308,37 @@ export async function dismissMessageBox(session) {
   const id = await windowTitled(session, 'keplin');
   await keysTo(session, id, { key: 'Return' });
   await waitFor(async () => !(await visibleWindows(session)).includes(id), { what: 'the message box to close' });
+}
+
+/** The pixels of a message box, focused so that two boxes of one text look alike. */
+async function messageBoxPixels(session, windowId) {
+  const options = onDisplay(session);
+  await sh('xdotool', ['windowactivate', '--sync', windowId], options).catch(() => {});
+  await new Promise((r) => setTimeout(r, 300));
+  const { stdout } = await promisify(execFile)('import', ['-window', windowId, 'rgb:-'],
+    { ...options, encoding: 'buffer', maxBuffer: 1 << 26 });
+  return stdout;
+}
+
+/**
+ * Closes the message box that the page opened as it started, before any spy was in place. Answers
+ * whether it was the only one (`once`) and whether it showed `text` (`sameText`: a box that the
+ * test opens with `text` has the same pixels).
+ */
+export async function startupMessage(session, text) {
+  const shown = await messageBoxPixels(session, await windowTitled(session, 'keplin'));
+  await dismissMessageBox(session);
+  await new Promise((r) => setTimeout(r, 500));
+  let once = true;
+  for (const id of await visibleWindows(session)) {
+    const name = (await sh('xdotool', ['getwindowname', id], onDisplay(session)).catch(() => '')).trim();
+    if (name === 'keplin') once = false;
+  }
+  if (!once) await dismissMessageBox(session);
+  await session.driver.executeScript('alert(arguments[0]);', text);
+  const expected = await messageBoxPixels(session, await windowTitled(session, 'keplin'));
+  await dismissMessageBox(session);
+  return { once, sameText: shown.equals(expected) };
 }
 
 /** What the clipboard of a session's display holds, or undefined. */
