@@ -11,6 +11,7 @@ const PASSWORD_MASK = '••••••••';
 const CSV_FILTERS = [{ name: 'CSV', extensions: ['csv'] }];
 const CSV_HEADER = ['サービス名', 'ID', 'パスワード', 'メモ'];
 const RECORD_GONE_MESSAGE = '対象のデータが見つかりません。再描画します。';
+const UNREADABLE_LIST_MESSAGE = '保存されているアカウント一覧を読み込めませんでした。データは変更せず、そのまま残しています。';
 
 let CONFIG_FILE_PATH = '';
 let appConfig = { theme: 'dark' };
@@ -37,6 +38,46 @@ function writeAccounts(list) {
   localStorage.setItem(ACCOUNTS_KEY, JSON.stringify(list));
 }
 
+// A refused bridge command rejects with the host's text itself; anything else is an Error.
+function errorText(error) {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+// Local storage refuses a write once the origin's quota is full. The person is told, with the
+// engine's reason, and the caller leaves its dialog and state as they were.
+function storeAccounts(list, failurePrefix) {
+  try {
+    writeAccounts(list);
+    return true;
+  } catch (e) {
+    console.error(e);
+    alert(`${failurePrefix}${errorText(e)}`);
+    return false;
+  }
+}
+
+// Another version or a hand edit may have left entries that are not records (null, numbers,
+// texts, lists). They keep their places in the stored list but have no card.
+function isRecord(entry) {
+  return entry !== null && typeof entry === 'object' && !Array.isArray(entry);
+}
+
+// A field that is missing or not text is shown and edited as empty text, never as "undefined".
+function fieldText(value) {
+  return typeof value === 'string' ? value : '';
+}
+
+// Told once per start: an unreadable list would otherwise look like an empty book.
+function reportUnreadableList() {
+  try {
+    readAccounts();
+  } catch {
+    alert(UNREADABLE_LIST_MESSAGE);
+  }
+}
+
 // Mixing with the key is its own inverse, so one loop both hides and reveals.
 function mixWithKey(text) {
   let mixed = '';
@@ -53,6 +94,7 @@ function encryptPassword(password) {
 }
 
 function decryptPassword(encrypted) {
+  if (typeof encrypted !== 'string') return '';
   let mixed;
   try {
     mixed = atob(encrypted);
@@ -266,15 +308,15 @@ function buildCard(record, position) {
   const parts = {};
   for (const [name, path] of Object.entries(model.paths)) parts[name] = followPath(card, path);
 
-  parts.name.textContent = record.service;
-  parts.userId.textContent = record.id;
+  parts.name.textContent = fieldText(record.service);
+  parts.userId.textContent = fieldText(record.id);
   if (visiblePasswords.has(position)) {
     parts.passText.textContent = decryptPassword(record.pass);
     showCardIcon(parts.passIcon, 'eye-off');
   } else {
     parts.passText.textContent = PASSWORD_MASK;
   }
-  const memo = record.memo === undefined || record.memo === null ? '' : String(record.memo).trim();
+  const memo = fieldText(record.memo).trim();
   if (memo) {
     parts.memo.textContent = memo;
   } else {
@@ -286,7 +328,7 @@ function buildCard(record, position) {
 
 function copyField(position, read) {
   const record = readAccounts()[position];
-  if (!record) {
+  if (!isRecord(record)) {
     console.error(RECORD_GONE_MESSAGE);
     renderList();
     return;
@@ -318,7 +360,7 @@ const CARD_ACTIONS = {
   edit: ['click', (event, position) => editItem(position)],
   delete: ['click', (event, position) => deleteItem(position)],
   reveal: ['click', (event, position) => togglePass(event, position)],
-  'copy-id': ['click', (event, position) => copyField(position, (record) => record.id)],
+  'copy-id': ['click', (event, position) => copyField(position, (record) => fieldText(record.id))],
   'copy-pass': ['click', (event, position) => copyField(position, (record) => decryptPassword(record.pass))],
 };
 
@@ -335,15 +377,18 @@ function renderList() {
   if (!listElement) return;
   const accounts = readAccounts();
   listElement.replaceChildren();
+  // One insertion: the styling library rescans the document once per batch of added nodes.
+  const cards = document.createDocumentFragment();
+  accounts.forEach((entry, position) => {
+    if (isRecord(entry)) cards.appendChild(buildCard(entry, position));
+  });
   const empty = document.getElementById('empty');
-  if (accounts.length === 0) {
+  // A list of entries that are not records holds no account to show either.
+  if (!cards.hasChildNodes()) {
     if (empty) empty.classList.remove('hidden');
     return;
   }
   if (empty) empty.classList.add('hidden');
-  // One insertion: the styling library rescans the document once per batch of added nodes.
-  const cards = document.createDocumentFragment();
-  accounts.forEach((record, position) => cards.appendChild(buildCard(record, position)));
   listElement.appendChild(cards);
 }
 
@@ -370,7 +415,7 @@ function togglePass(event, position) {
   const passIcon = document.getElementById(`pass-icon-${position}`);
   if (!passText || !passIcon) return;
   const record = readAccounts()[position];
-  if (!record) {
+  if (!isRecord(record)) {
     console.error(RECORD_GONE_MESSAGE);
     renderList();
     return;
@@ -424,11 +469,20 @@ function editItem(position) {
   editingIndex = position;
   const record = readAccounts()[position];
   document.getElementById('modalTitle').textContent = '情報を編集';
-  document.getElementById('fService').value = record.service;
-  document.getElementById('fId').value = record.id;
+  document.getElementById('fService').value = fieldText(record.service);
+  document.getElementById('fId').value = fieldText(record.id);
   document.getElementById('fPass').value = decryptPassword(record.pass);
-  document.getElementById('fMemo').value = record.memo || '';
+  document.getElementById('fMemo').value = fieldText(record.memo);
   openModal();
+}
+
+// The record an edit stores. A field that the editor showed empty because its stored value is
+// missing or not text keeps that value while it stays empty, so saving a record unchanged
+// invents nothing in it; a missing one stays missing.
+function editedRecord(previous, typed, made) {
+  if (!isRecord(previous)) return made;
+  const keep = (key) => (typed[key] === '' && typeof previous[key] !== 'string' ? previous[key] : made[key]);
+  return { service: keep('service'), id: keep('id'), pass: keep('pass'), memo: keep('memo') };
 }
 
 async function handleSubmit(event) {
@@ -442,12 +496,13 @@ async function handleSubmit(event) {
   const list = readAccounts();
   const record = { service, id, pass, memo };
   if (editingIndex !== null) {
-    list[editingIndex] = record;
-    editingIndex = null;
+    list[editingIndex] = editedRecord(list[editingIndex], { service, id, pass: password, memo }, record);
   } else {
     list.push(record);
   }
-  writeAccounts(list);
+  // A refused write leaves the editor open with what was typed, and the edit under way.
+  if (!storeAccounts(list, '保存失敗: ')) return;
+  editingIndex = null;
   resetEditor();
   document.getElementById('modal').classList.add('hidden');
   renderList();
@@ -457,7 +512,7 @@ async function handleSubmit(event) {
 function deleteItem(position) {
   deletingIndex = position;
   const record = readAccounts()[position];
-  document.getElementById('delName').textContent = record.service;
+  document.getElementById('delName').textContent = fieldText(record.service);
   document.getElementById('delConfirm').classList.remove('hidden');
 }
 
@@ -471,13 +526,14 @@ async function confirmDelete() {
   const removed = deletingIndex;
   const list = readAccounts();
   list.splice(removed, 1);
+  // A refused write leaves the confirmation open and every record where it was.
+  if (!storeAccounts(list, '削除失敗: ')) return;
   const shifted = new Set();
   for (const position of visiblePasswords) {
     if (position < removed) shifted.add(position);
     else if (position > removed) shifted.add(position - 1);
   }
   visiblePasswords = shifted;
-  writeAccounts(list);
   closeDelete();
   renderList();
   await saveToDocuments(list);
@@ -507,10 +563,11 @@ function startPhysicalDrag(event, position) {
   event.preventDefault();
   event.stopPropagation();
   isDragging = true;
-  let fromIndex = position;
   const card = document.getElementById(`card-${position}`);
   if (!card) return;
   const listElement = card.parentElement;
+  // The place among the cards, which is the record's position only while every entry is a record.
+  let fromIndex = Array.prototype.indexOf.call(listElement.children, card);
   card.style.opacity = '0.5';
   card.style.zIndex = '100';
 
@@ -546,12 +603,18 @@ function startPhysicalDrag(event, position) {
     const cards = Array.from(listElement.children);
     const stored = readAccounts();
     const formerPositions = cards.map((each) => Number(each.id.slice('card-'.length)));
-    const reordered = formerPositions.map((former) => stored[former]);
-    writeAccounts(reordered);
+    // The cards' records share out the positions that they held between them, in the new order;
+    // an entry without a card keeps its own position.
+    const places = formerPositions.slice().sort((a, b) => a - b);
+    const reordered = stored.slice();
+    formerPositions.forEach((former, order) => {
+      reordered[places[order]] = stored[former];
+    });
+    if (!storeAccounts(reordered, '並べ替え失敗: ')) return;
     const revealed = new Set();
-    cards.forEach((each, newPosition) => {
-      if (visiblePasswords.has(formerPositions[newPosition])) revealed.add(newPosition);
-      numberCard(each, newPosition);
+    cards.forEach((each, order) => {
+      if (visiblePasswords.has(formerPositions[order])) revealed.add(places[order]);
+      numberCard(each, places[order]);
     });
     visiblePasswords = revealed;
     await saveToDocuments(reordered);
@@ -572,7 +635,11 @@ function csvField(value) {
 
 function accountsToCsv(list) {
   const header = CSV_HEADER.map(csvField).join(',');
-  const lines = list.map((record) => [record.service, record.id, record.pass, record.memo].map(csvField).join(','));
+  // An entry that is not a record has no fields to write; an empty row would import as an
+  // account that never existed.
+  const lines = list
+    .filter(isRecord)
+    .map((record) => [record.service, record.id, record.pass, record.memo].map(csvField).join(','));
   return `${header}\n${lines.join('\n')}`;
 }
 
@@ -620,13 +687,6 @@ function csvToAccounts(text) {
     .slice(1)
     .filter((fields) => fields.length >= 3)
     .map((fields) => ({ service: fields[0], id: fields[1], pass: fields[2], memo: fields[3] ?? '' }));
-}
-
-// A refused bridge command rejects with the host's text itself; anything else is an Error.
-function errorText(error) {
-  if (typeof error === 'string') return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
 }
 
 async function exportData() {
@@ -832,6 +892,7 @@ if (bridgeReady) {
 
   document.addEventListener('DOMContentLoaded', () => {
     drawIcons();
+    reportUnreadableList();
     renderList();
   });
 

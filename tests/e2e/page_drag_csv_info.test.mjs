@@ -364,6 +364,18 @@ describe('CSV export and import', () => {
     assert.equal(await driver.findElement(By.id('pass-text-2')).getAttribute('textContent'), tricky.pass);
   });
 
+  test('entries that are not records are left out of an export; other values keep their text form', async () => {
+    await restartPage(driver, [null, stored(alice), 5, 'text', [stored(bob)], { service: 'Odd', id: 7 }]);
+    const path = join(files, 'odd.csv');
+    await exportTo(path);
+    await finished('エクスポートが完了しました');
+    assert.equal(readFileSync(path, 'utf8'), [
+      '"サービス名","ID","パスワード","メモ"',
+      `"Mail","alice","${stored(alice).pass}","personal"`,
+      '"Odd","7","",""',
+    ].join('\n'));
+  });
+
   const imports = [
     {
       name: 'a file without a header loses its first record',
@@ -457,6 +469,7 @@ describe('CSV export and import', () => {
 
   test('a stored list that is not a list fails both ways with nothing changed', async () => {
     await restartPage(driver, '{"not":"a list"}');
+    await dismissMessageBox(session);
     await openSettings(driver);
     await (await button(driver, 'CSVエクスポート', "//*[@id='settingsModal']")).click();
     const exportMessage = await waitFor(async () => (await alerts(driver)).find((text) => text.startsWith('エクスポート失敗: ')),

@@ -14,6 +14,7 @@ import {
   clipboard,
   cards,
   consoleLines,
+  dismissMessageBox,
   editorValues,
   fillEditor,
   isHidden,
@@ -370,6 +371,7 @@ describe('account store and record editor', () => {
 
   test('an account value that is not a list stops every operation and is never overwritten', async () => {
     await restartPage(driver, '{"service":"x"}');
+    await dismissMessageBox(session);
     assert.deepEqual(await cards(driver), []);
     await addThroughEditor(driver, alice);
     await new Promise((r) => setTimeout(r, 300));
