@@ -257,6 +257,31 @@ TEST_F(FsGroupTest, HandlesReadWriteSeekAndTruncateThroughResourceIds) {
   EXPECT_EQ(call("read", {{"rid", 999}, {"len", 1}}).error(), "Resource id 999 is invalid.");
 }
 
+TEST_F(FsGroupTest, ResourceIdsThatDoNotFitAreRefusedNotCut) {
+  stdfs::create_directories(app_data);
+  const auto target = app_data / "notes.txt";
+  ASSERT_EQ(call("create", {{"path", target.string()}}).json(), 1) << "the open file is resource 1";
+
+  const std::pair<std::string, std::string> headers[] = {
+      {"4294967297", "Resource id 4294967297 is invalid."},
+      {"-4294967295", "invalid args `rid` for command `write`: not a resource id: -4294967295"},
+      {"1junk", "invalid args `rid` for command `write`: not a resource id: 1junk"},
+      {"+1", "invalid args `rid` for command `write`: not a resource id: +1"},
+      {" 1", "invalid args `rid` for command `write`: not a resource id:  1"},
+      {"", "invalid args `rid` for command `write`: not a resource id: "},
+  };
+  for (const auto& [rid, error] : headers) {
+    auto write = request_for("fs", "write", bytes_of("written"));
+    write.headers.emplace_back("rid", rid);
+    auto wrote = send(std::move(write), {});
+    app.drain();
+    EXPECT_EQ(wrote.error(), error) << rid;
+  }
+  EXPECT_EQ(call("write", {{"rid", 4294967297u}, {"data", "written"}}).error(), "Resource id 4294967297 is invalid.");
+  EXPECT_EQ(call("fstat", {{"rid", 4294967297u}}).error(), "Resource id 4294967297 is invalid.");
+  EXPECT_EQ(read_file(target), "") << "nothing reached resource 1";
+}
+
 TEST_F(FsGroupTest, ArgumentAndOptionErrorsNameTheOffendingKey) {
   stdfs::create_directories(app_data);
   const auto file = (app_data / "notes.txt").string();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <limits>
 
 #include "tern/core/args.hpp"
 #include "tern/core/glib_ptr.hpp"
@@ -16,6 +18,13 @@
 namespace tern::groups {
 namespace {
 
+// An id that no resource can have is refused whole, never cut down to one that might exist.
+Result<std::uint32_t> rid_value(std::uint64_t rid) {
+  if (rid > std::numeric_limits<std::uint32_t>::max())
+    return make_error("Resource id " + std::to_string(rid) + " is invalid.");
+  return static_cast<std::uint32_t>(rid);
+}
+
 Result<std::uint32_t> rid_arg(const InvokeRequest& request) {
   // `write` sends its data as the body, so its resource id travels in a header.
   if (request.has_bytes_body()) {
@@ -23,15 +32,17 @@ Result<std::uint32_t> rid_arg(const InvokeRequest& request) {
     if (!header)
       return make_error(
           invalid_args("rid", request.command, "command " + request.command + " missing required key rid"));
-    try {
-      return static_cast<std::uint32_t>(std::stoul(*header));
-    } catch (const std::exception&) {
+    std::uint64_t rid = 0;
+    const char* end = header->data() + header->size();
+    auto [stop, error] = std::from_chars(header->data(), end, rid);
+    if (header->empty() || error == std::errc::invalid_argument || stop != end)
       return make_error(invalid_args("rid", request.command, "not a resource id: " + *header));
-    }
+    if (error == std::errc::result_out_of_range) return make_error("Resource id " + *header + " is invalid.");
+    return rid_value(rid);
   }
   auto rid = required_unsigned(request, "rid");
   if (!rid) return make_error(rid.error());
-  return static_cast<std::uint32_t>(*rid);
+  return rid_value(*rid);
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "tern/groups/shell_group.hpp"
 
+#include <limits>
 #include <memory>
 
 #include "tern/core/acl/runtime_authority.hpp"
@@ -58,6 +59,9 @@ Result<ProgramLaunch> launch_of(const Invoke& invoke, AppHandle& app) {
 Result<int> pid_arg(const InvokeRequest& request) {
   auto pid = required_unsigned(request, "pid");
   if (!pid) return make_error(pid.error());
+  // Cut down to an int, a number too large would name another child.
+  if (*pid > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    return make_error("no child process with pid " + std::to_string(*pid));
   return static_cast<int>(*pid);
 }
 
