@@ -98,9 +98,9 @@ InvokeResponse open_path(FsCall& call, int flags, mode_t mode) {
 InvokeResponse open_command(FsCall& call) {
   auto options = call.options();
   if (!options) return fail(options.error());
-  auto flags = open_flags(call, *options);
+  auto flags = open_flags(call, **options);
   if (!flags) return fail(flags.error());
-  auto mode = call.option_mode(*options, kPrivateFileMode);
+  auto mode = call.option_mode(**options, kPrivateFileMode);
   if (!mode) return fail(mode.error());
   return open_path(call, *flags, *mode);
 }
@@ -148,16 +148,17 @@ InvokeResponse seek_command(FsCall& call) {
   std::shared_ptr<FsResource> holder;
   auto file = resource_of<OpenFile>(call, holder);
   if (!file) return fail(file.error());
-  auto offset = required_arg(call.request, "offset");
-  if (!offset) return fail(offset.error());
-  if (!offset->is_number_integer())
-    return fail(invalid_args("offset", call.request.command, invalid_type(*offset, "an integer")));
+  auto given = required_arg(call.request, "offset");
+  if (!given) return fail(given.error());
+  const Json& offset = **given;
+  if (!offset.is_number_integer())
+    return fail(invalid_args("offset", call.request.command, invalid_type(offset, "an integer")));
   auto whence = required_unsigned(call.request, "whence");
   if (!whence) return fail(whence.error());
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (*whence > 2)
     return fail(invalid_args("whence", call.request.command, "expected 0 (start), 1 (current) or 2 (end)"));
-  const off_t position = ::lseek((*file)->fd.get(), offset->get<std::int64_t>(), kWhence[*whence]);
+  const off_t position = ::lseek((*file)->fd.get(), offset.get<std::int64_t>(), kWhence[*whence]);
   if (position < 0) return fail(fs_failure("seek", (*file)->path, system_error_text(errno)));
   return Json(static_cast<std::uint64_t>(position));
 }

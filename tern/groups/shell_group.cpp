@@ -41,8 +41,9 @@ Result<ProgramLaunch> launch_of(const Invoke& invoke, AppHandle& app) {
   }
   auto options = optional_object(request, "options");
   if (!options) return make_error(options.error());
-  if (auto cwd = options->find("cwd"); cwd != options->end() && cwd->is_string()) launch.cwd = cwd->get<std::string>();
-  if (auto env = options->find("env"); env != options->end() && env->is_object()) {
+  const Json& given = **options;
+  if (auto cwd = given.find("cwd"); cwd != given.end() && cwd->is_string()) launch.cwd = cwd->get<std::string>();
+  if (auto env = given.find("env"); env != given.end() && env->is_object()) {
     for (const auto& [name, value] : env->items())
       if (value.is_string()) launch.env[name] = value.get<std::string>();
   }
