@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "tern/core/acl/temp_home_test_support.hpp"
 #include "tern/groups/fs_errors.hpp"
+#include "tern/groups/testing/files.hpp"
 #include "tern/groups/write_seams.hpp"
 
 namespace tern::groups {
@@ -23,14 +23,18 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+using testing::bytes_of;
+using testing::read_file;
 
-std::string read_file(const stdfs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+// A fresh folder and the file in it that the test writes.
+struct Scene {
+  explicit Scene(const char* folder_name = "Documents") : folder(home.root() / folder_name) {
+    stdfs::create_directories(folder);
+  }
+  test::TempHome home;
+  stdfs::path folder;
+  stdfs::path target = folder / "passwords.json";
+};
 
 std::set<std::string> entries_of(const stdfs::path& folder) {
   std::set<std::string> names;
@@ -78,10 +82,8 @@ TEST(FileWrite, AWriteKilledAtAnyStepLeavesTheTargetWholeOrAbsentAndTheNextWrite
   SeamsReset reset;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    test::TempHome home;
-    const auto folder = home.root() / "Documents";
-    stdfs::create_directories(folder);
-    const auto target = folder / "passwords.json";
+    Scene scene;
+    const auto& [home, folder, target] = scene;
     if (c.target_exists) {
       ASSERT_TRUE(write(target, "[\"old\"]"));
     }
@@ -123,10 +125,8 @@ TEST(FileWrite, AWriteKilledAtAnyStepLeavesTheTargetWholeOrAbsentAndTheNextWrite
 
 TEST(FileWrite, ATemporaryThatIsStillBeingWrittenIsLeftAlone) {
   SeamsReset reset;
-  test::TempHome home;
-  const auto folder = home.root() / "Documents";
-  stdfs::create_directories(folder);
-  const auto target = folder / "passwords.json";
+  Scene scene;
+  const auto& [home, folder, target] = scene;
   // A temporary of the target held by a writer that is still at work (it holds the lock), and
   // names that only look alike.
   const auto busy = folder / ".passwords.json.Ab12Cd";
@@ -185,10 +185,8 @@ class ClosedFolder {
 };
 
 TEST(FileWrite, AFileInAFolderThatTakesNoNewEntriesIsWrittenInPlace) {
-  test::TempHome home;
-  const auto folder = home.root() / "shared";
-  stdfs::create_directories(folder);
-  const auto target = folder / "passwords.json";
+  Scene scene("shared");
+  const auto& [home, folder, target] = scene;
   const auto other_name = folder / "same-file.json";
   std::ofstream(target) << "[\"a longer old list\"]";
   stdfs::permissions(target, static_cast<stdfs::perms>(0640));

@@ -8,30 +8,23 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "tern/core/acl/path_scope.hpp"
 #include "tern/core/acl/temp_home_test_support.hpp"
 #include "tern/core/glib_ptr.hpp"
 #include "tern/groups/testing/fake_app.hpp"
+#include "tern/groups/testing/files.hpp"
 
 namespace tern::groups {
 namespace {
 
 namespace stdfs = std::filesystem;
 using testing::Answer;
+using testing::bytes_of;
 using testing::FakeApp;
+using testing::read_file;
 using testing::request_for;
-
-Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-std::string read_file(const stdfs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 mode_t mode_of(const stdfs::path& path) {
   struct stat info {};
