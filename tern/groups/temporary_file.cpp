@@ -3,12 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <memory>
 #include <random>
@@ -42,6 +40,8 @@ bool unnamed_files_can_be_named() {
   static const bool available = ::access("/proc/self/fd", X_OK) == 0;
   return available;
 }
+
+std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // Error numbers by which a file system says it has no unnamed temporary files; a kernel that does
 // not know the flag at all takes it for O_DIRECTORY.
@@ -89,7 +89,7 @@ int TemporaryFile::give_name() {
   if (!unnamed_) return 0;
   // Locked before it shows, so that no other write takes it for a leftover.
   ::flock(fd_.get(), LOCK_EX);
-  const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+  const std::string self = proc_path(fd_.get());
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = temporary_prefix(target_) + random_suffix();
     if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -112,8 +112,8 @@ int TemporaryFile::replace_target() {
 int TemporaryFile::create_target() {
   if (unnamed_) {
     // Linked straight under the target's name: the file appears whole or not at all.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
-    return ::linkat(AT_FDCWD, self.c_str(), folder_, target_.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    return ::linkat(AT_FDCWD, proc_path(fd_.get()).c_str(), folder_, target_.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                                              : errno;
   }
   if (int error = rename_without_replacing(folder_, name_, target_)) return error;
   name_.clear();
