@@ -51,18 +51,18 @@ std::string missing_key(const InvokeRequest& request, std::string_view name) {
 }
 }  // namespace
 
-Result<Json> required_arg(const InvokeRequest& request, std::string_view name) {
+Result<const Json*> required_arg(const InvokeRequest& request, std::string_view name) {
   auto found = find_arg(request, name);
   if (!found) return make_error(found.error());
   if (*found == nullptr) return make_error(missing_key(request, name));
-  return **found;
+  return *found;
 }
 
-Result<std::optional<Json>> optional_arg(const InvokeRequest& request, std::string_view name) {
+Result<const Json*> optional_arg(const InvokeRequest& request, std::string_view name) {
   auto found = find_arg(request, name);
   if (!found) return make_error(found.error());
-  if (*found == nullptr || (*found)->is_null()) return std::optional<Json>{};
-  return std::optional<Json>{**found};
+  if (*found != nullptr && (*found)->is_null()) return static_cast<const Json*>(nullptr);
+  return *found;
 }
 
 Result<std::string> required_string(const InvokeRequest& request, std::string_view name) {

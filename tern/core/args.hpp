@@ -17,11 +17,14 @@ std::string invalid_args(std::string_view argument, std::string_view command, st
 /// How the JSON reader names a value it did not expect: "integer `5`", "boolean `true`"...
 std::string describe_json_value(const Json& value);
 
-/// The required argument `name`, any JSON type.
-Result<Json> required_arg(const InvokeRequest& request, std::string_view name);
+// The readers below answer the argument where it lies in the request, never a copy: a value is
+// only as large and deep as the request allows, but need not be copied to be read.
 
-/// The optional argument `name`: absent and null both give nullopt.
-Result<std::optional<Json>> optional_arg(const InvokeRequest& request, std::string_view name);
+/// The required argument `name`, any JSON type; never null.
+Result<const Json*> required_arg(const InvokeRequest& request, std::string_view name);
+
+/// The optional argument `name`: absent and null both give a null pointer.
+Result<const Json*> optional_arg(const InvokeRequest& request, std::string_view name);
 
 /// The required text argument `name`.
 Result<std::string> required_string(const InvokeRequest& request, std::string_view name);

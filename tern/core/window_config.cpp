@@ -379,6 +379,8 @@ Result<WindowConfig> parse_window_config(std::string_view json_text) {
   // compared by the field they name, so `minWidth` and `min-width` count as one key.
   std::vector<std::optional<std::set<std::string>>> open;
   std::optional<std::string> repeated;
+  // The top-level key whose value is being read, to name it when its number does not fit.
+  std::string reading;
   const json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
     switch (event) {
       case json::parse_event_t::object_start:
@@ -392,6 +394,7 @@ Result<WindowConfig> parse_window_config(std::string_view json_text) {
         open.pop_back();
         break;
       case json::parse_event_t::key: {
+        if (open.size() == 1) reading = parsed.get_ref<const std::string&>();
         if (repeated || open.empty() || !open.back()) break;
         const auto& key = parsed.get_ref<const std::string&>();
         std::string identity = key;
@@ -411,6 +414,11 @@ Result<WindowConfig> parse_window_config(std::string_view json_text) {
     object = json::parse(json_text.begin(), json_text.end(), watch);
   } catch (const json::parse_error& e) {
     return make_error(std::string("invalid window configuration JSON: ") + e.what());
+  } catch (const json::out_of_range& e) {
+    // The reader refuses a number beyond a double's range, such as 1e400, while it reads it.
+    if (reading.empty()) return make_error(std::string("invalid window configuration JSON: ") + e.what());
+    return make_error("invalid value for window configuration key `" + reading +
+                      "`: expected a number within the range of a double");
   }
   if (repeated) return make_error("duplicate window configuration key `" + *repeated + "`");
   return window_config_from_json(object);

@@ -305,6 +305,23 @@ TEST(WindowConfigTest, WrongTypesNameTheKey) {
   }
 }
 
+TEST(WindowConfigTest, NumbersBeyondADoubleNameTheKey) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"width": 1e400})", "width"},
+      {R"({"title": "a", "x": -1e400})", "x"},
+      {R"({"min-width": 1E+999})", "min-width"},
+      {R"({"preventOverflow": {"width": 1, "height": 1e400}})", "preventOverflow"},
+  };
+  for (const auto& [text, key] : cases) {
+    SCOPED_TRACE(text);
+    const auto read = parse_window_config(text);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), std::string("invalid value for window configuration key `") + key +
+                                "`: expected a number within the range of a double");
+  }
+  EXPECT_EQ(parse_window_config(R"({"width": 1e300})")->width, 1e300);
+}
+
 TEST(WindowConfigTest, NullLeavesAnOptionalUnset) {
   const WindowConfig w = *parse_window_config(R"({"minWidth": null, "theme": null, "devtools": null})");
   EXPECT_FALSE(w.min_width);

@@ -61,7 +61,7 @@ Result<FileDialogOptions> parse(const Json& options) {
 Result<FileDialogOptions> file_dialog_options(const InvokeRequest& request) {
   auto options = optional_object(request, "options");
   if (!options) return make_error(options.error());
-  auto parsed = parse(*options);
+  auto parsed = parse(**options);
   if (!parsed) return make_error(invalid_args("options", request.command, parsed.error()));
   return parsed;
 }

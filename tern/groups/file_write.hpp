@@ -9,9 +9,11 @@
 namespace tern::groups {
 
 /// Writes `data` as the whole content of the file at `path`. Unless appending, the new content
-/// goes to a temporary file beside the target, is flushed to disk and then renamed over it, so
-/// that a failed write leaves the old content in place. A file it creates gets `options.mode`
-/// (0600 by default); a file it replaces keeps its permissions.
+/// goes to a temporary file beside the target, is flushed to disk and only then takes the target's
+/// name, so that the target holds nothing (when new), its old content or the whole new content at
+/// every moment, and a failed or killed write leaves no temporary file in sight. Where the folder
+/// takes no new entries, an existing file is overwritten in place instead. A file it creates gets
+/// `options.mode` (0600 by default); a file it replaces keeps its permissions.
 ///
 /// Failures read "failed to open file at path: SHOWN with error: E" when the target cannot be
 /// opened or created, and "failed to write bytes to file at path: SHOWN with error: E" when the

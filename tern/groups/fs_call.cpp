@@ -30,7 +30,7 @@ Result<std::string> FsCall::under_base_directory(const std::string& path, std::o
   return join_paths({*folder, path});
 }
 
-Result<Json> FsCall::options() const { return optional_object(request, "options"); }
+Result<const Json*> FsCall::options() const { return optional_object(request, "options"); }
 
 Result<bool> FsCall::option_flag(const Json& options, std::string_view key) const {
   auto flag = optional_bool_member(options, key);
@@ -60,7 +60,8 @@ Result<std::string> FsCall::admitted_path_arg(std::string_view name, std::string
   auto opts = options();
   if (!opts) return make_error(opts.error());
   std::optional<std::int64_t> code;
-  if (auto base = opts->find(std::string(base_key)); base != opts->end() && !base->is_null()) {
+  const Json& options = **opts;
+  if (auto base = options.find(std::string(base_key)); base != options.end() && !base->is_null()) {
     if (!base->is_number_integer())
       return make_error(invalid_args("options", request.command, invalid_type(*base, "a base directory code")));
     code = base->get<std::int64_t>();

@@ -47,7 +47,7 @@ struct FsCall {
   Result<std::string> under_base_directory(const std::string& path, std::optional<std::int64_t> code) const;
 
   /// The argument `options` as an object (empty when absent).
-  Result<Json> options() const;
+  Result<const Json*> options() const;
 
   /// The boolean `key` of `options`, false when absent.
   Result<bool> option_flag(const Json& options, std::string_view key) const;

@@ -8,30 +8,23 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "tern/core/acl/path_scope.hpp"
 #include "tern/core/acl/temp_home_test_support.hpp"
 #include "tern/core/glib_ptr.hpp"
 #include "tern/groups/testing/fake_app.hpp"
+#include "tern/groups/testing/files.hpp"
 
 namespace tern::groups {
 namespace {
 
 namespace stdfs = std::filesystem;
 using testing::Answer;
+using testing::bytes_of;
 using testing::FakeApp;
+using testing::read_file;
 using testing::request_for;
-
-Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-std::string read_file(const stdfs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 mode_t mode_of(const stdfs::path& path) {
   struct stat info {};
@@ -255,6 +248,31 @@ TEST_F(FsGroupTest, HandlesReadWriteSeekAndTruncateThroughResourceIds) {
   EXPECT_EQ(read_file(target), "hello");
   EXPECT_EQ(mode_of(target), 0600u);
   EXPECT_EQ(call("read", {{"rid", 999}, {"len", 1}}).error(), "Resource id 999 is invalid.");
+}
+
+TEST_F(FsGroupTest, ResourceIdsThatDoNotFitAreRefusedNotCut) {
+  stdfs::create_directories(app_data);
+  const auto target = app_data / "notes.txt";
+  ASSERT_EQ(call("create", {{"path", target.string()}}).json(), 1) << "the open file is resource 1";
+
+  const std::pair<std::string, std::string> headers[] = {
+      {"4294967297", "Resource id 4294967297 is invalid."},
+      {"-4294967295", "invalid args `rid` for command `write`: not a resource id: -4294967295"},
+      {"1junk", "invalid args `rid` for command `write`: not a resource id: 1junk"},
+      {"+1", "invalid args `rid` for command `write`: not a resource id: +1"},
+      {" 1", "invalid args `rid` for command `write`: not a resource id:  1"},
+      {"", "invalid args `rid` for command `write`: not a resource id: "},
+  };
+  for (const auto& [rid, error] : headers) {
+    auto write = request_for("fs", "write", bytes_of("written"));
+    write.headers.emplace_back("rid", rid);
+    auto wrote = send(std::move(write), {});
+    app.drain();
+    EXPECT_EQ(wrote.error(), error) << rid;
+  }
+  EXPECT_EQ(call("write", {{"rid", 4294967297u}, {"data", "written"}}).error(), "Resource id 4294967297 is invalid.");
+  EXPECT_EQ(call("fstat", {{"rid", 4294967297u}}).error(), "Resource id 4294967297 is invalid.");
+  EXPECT_EQ(read_file(target), "") << "nothing reached resource 1";
 }
 
 TEST_F(FsGroupTest, ArgumentAndOptionErrorsNameTheOffendingKey) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <limits>
 
 #include "tern/core/args.hpp"
 #include "tern/core/glib_ptr.hpp"
@@ -16,6 +18,13 @@
 namespace tern::groups {
 namespace {
 
+// An id that no resource can have is refused whole, never cut down to one that might exist.
+Result<std::uint32_t> rid_value(std::uint64_t rid) {
+  if (rid > std::numeric_limits<std::uint32_t>::max())
+    return make_error("Resource id " + std::to_string(rid) + " is invalid.");
+  return static_cast<std::uint32_t>(rid);
+}
+
 Result<std::uint32_t> rid_arg(const InvokeRequest& request) {
   // `write` sends its data as the body, so its resource id travels in a header.
   if (request.has_bytes_body()) {
@@ -23,15 +32,17 @@ Result<std::uint32_t> rid_arg(const InvokeRequest& request) {
     if (!header)
       return make_error(
           invalid_args("rid", request.command, "command " + request.command + " missing required key rid"));
-    try {
-      return static_cast<std::uint32_t>(std::stoul(*header));
-    } catch (const std::exception&) {
+    std::uint64_t rid = 0;
+    const char* end = header->data() + header->size();
+    auto [stop, error] = std::from_chars(header->data(), end, rid);
+    if (header->empty() || error == std::errc::invalid_argument || stop != end)
       return make_error(invalid_args("rid", request.command, "not a resource id: " + *header));
-    }
+    if (error == std::errc::result_out_of_range) return make_error("Resource id " + *header + " is invalid.");
+    return rid_value(rid);
   }
   auto rid = required_unsigned(request, "rid");
   if (!rid) return make_error(rid.error());
-  return static_cast<std::uint32_t>(*rid);
+  return rid_value(*rid);
 }
 
 template <class T>
@@ -87,9 +98,9 @@ InvokeResponse open_path(FsCall& call, int flags, mode_t mode) {
 InvokeResponse open_command(FsCall& call) {
   auto options = call.options();
   if (!options) return fail(options.error());
-  auto flags = open_flags(call, *options);
+  auto flags = open_flags(call, **options);
   if (!flags) return fail(flags.error());
-  auto mode = call.option_mode(*options, kPrivateFileMode);
+  auto mode = call.option_mode(**options, kPrivateFileMode);
   if (!mode) return fail(mode.error());
   return open_path(call, *flags, *mode);
 }
@@ -137,16 +148,17 @@ InvokeResponse seek_command(FsCall& call) {
   std::shared_ptr<FsResource> holder;
   auto file = resource_of<OpenFile>(call, holder);
   if (!file) return fail(file.error());
-  auto offset = required_arg(call.request, "offset");
-  if (!offset) return fail(offset.error());
-  if (!offset->is_number_integer())
-    return fail(invalid_args("offset", call.request.command, invalid_type(*offset, "an integer")));
+  auto given = required_arg(call.request, "offset");
+  if (!given) return fail(given.error());
+  const Json& offset = **given;
+  if (!offset.is_number_integer())
+    return fail(invalid_args("offset", call.request.command, invalid_type(offset, "an integer")));
   auto whence = required_unsigned(call.request, "whence");
   if (!whence) return fail(whence.error());
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (*whence > 2)
     return fail(invalid_args("whence", call.request.command, "expected 0 (start), 1 (current) or 2 (end)"));
-  const off_t position = ::lseek((*file)->fd.get(), offset->get<std::int64_t>(), kWhence[*whence]);
+  const off_t position = ::lseek((*file)->fd.get(), offset.get<std::int64_t>(), kWhence[*whence]);
   if (position < 0) return fail(fs_failure("seek", (*file)->path, system_error_text(errno)));
   return Json(static_cast<std::uint64_t>(position));
 }

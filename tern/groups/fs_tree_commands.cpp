@@ -24,9 +24,9 @@ InvokeResponse mkdir_command(FsCall& call) {
   if (!path) return fail(path.error());
   auto options = call.options();
   if (!options) return fail(options.error());
-  auto recursive = call.option_flag(*options, "recursive");
+  auto recursive = call.option_flag(**options, "recursive");
   if (!recursive) return fail(recursive.error());
-  auto mode = call.option_mode(*options, kPrivateFolderMode);
+  auto mode = call.option_mode(**options, kPrivateFolderMode);
   if (!mode) return fail(mode.error());
 
   struct stat before {};
@@ -64,7 +64,7 @@ InvokeResponse remove_command(FsCall& call) {
   if (!path) return fail(path.error());
   auto options = call.options();
   if (!options) return fail(options.error());
-  auto recursive = call.option_flag(*options, "recursive");
+  auto recursive = call.option_flag(**options, "recursive");
   if (!recursive) return fail(recursive.error());
 
   std::error_code error;

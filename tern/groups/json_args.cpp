@@ -11,9 +11,10 @@ std::string invalid_type(const Json& found, std::string_view expected) {
 Result<std::vector<std::string>> required_string_list(const InvokeRequest& request, std::string_view name) {
   auto value = required_arg(request, name);
   if (!value) return make_error(value.error());
-  if (!value->is_array()) return make_error(invalid_args(name, request.command, invalid_type(*value, "a sequence")));
+  const Json& list = **value;
+  if (!list.is_array()) return make_error(invalid_args(name, request.command, invalid_type(list, "a sequence")));
   std::vector<std::string> texts;
-  for (const auto& item : *value) {
+  for (const auto& item : list) {
     if (!item.is_string()) return make_error(invalid_args(name, request.command, invalid_type(item, "a string")));
     texts.push_back(item.get<std::string>());
   }
@@ -28,20 +29,22 @@ Result<std::optional<std::string>> optional_string(const InvokeRequest& request,
   return std::optional<std::string>{(*value)->get<std::string>()};
 }
 
-Result<Json> optional_object(const InvokeRequest& request, std::string_view name) {
+Result<const Json*> optional_object(const InvokeRequest& request, std::string_view name) {
+  static const Json empty = Json::object();
   auto value = optional_arg(request, name);
   if (!value) return make_error(value.error());
-  if (!*value) return Json::object();
+  if (!*value) return &empty;
   if (!(*value)->is_object()) return make_error(invalid_args(name, request.command, invalid_type(**value, "a map")));
-  return **value;
+  return *value;
 }
 
 Result<std::uint64_t> required_unsigned(const InvokeRequest& request, std::string_view name) {
   auto value = required_arg(request, name);
   if (!value) return make_error(value.error());
-  if (!value->is_number_unsigned() && !(value->is_number_integer() && value->get<std::int64_t>() >= 0))
-    return make_error(invalid_args(name, request.command, invalid_type(*value, "an unsigned integer")));
-  return value->get<std::uint64_t>();
+  const Json& number = **value;
+  if (!number.is_number_unsigned() && !(number.is_number_integer() && number.get<std::int64_t>() >= 0))
+    return make_error(invalid_args(name, request.command, invalid_type(number, "an unsigned integer")));
+  return number.get<std::uint64_t>();
 }
 
 Result<std::optional<bool>> optional_bool_member(const Json& object, std::string_view key) {
@@ -62,14 +65,15 @@ Result<std::optional<std::uint32_t>> optional_mode_member(const Json& object) {
 Result<Bytes> bytes_arg(const InvokeRequest& request, std::string_view name, std::string_view expected) {
   auto value = required_arg(request, name);
   if (!value) return make_error(value.error());
-  if (value->is_string()) {
-    const auto& text = value->get_ref<const std::string&>();
+  const Json& given = **value;
+  if (given.is_string()) {
+    const auto& text = given.get_ref<const std::string&>();
     return Bytes(text.begin(), text.end());
   }
-  if (!value->is_array()) return make_error(invalid_args(name, request.command, invalid_type(*value, expected)));
+  if (!given.is_array()) return make_error(invalid_args(name, request.command, invalid_type(given, expected)));
   Bytes bytes;
-  bytes.reserve(value->size());
-  for (const auto& item : *value) {
+  bytes.reserve(given.size());
+  for (const auto& item : given) {
     if (!item.is_number_integer() || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255)
       return make_error(invalid_args(name, request.command, invalid_type(item, "a byte")));
     bytes.push_back(static_cast<std::uint8_t>(item.get<std::int64_t>()));

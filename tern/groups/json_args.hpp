@@ -18,7 +18,7 @@ Result<std::vector<std::string>> required_string_list(const InvokeRequest& reque
 Result<std::optional<std::string>> optional_string(const InvokeRequest& request, std::string_view name);
 
 /// The optional object argument `name` (absent and null give an empty object).
-Result<Json> optional_object(const InvokeRequest& request, std::string_view name);
+Result<const Json*> optional_object(const InvokeRequest& request, std::string_view name);
 
 /// The required unsigned integer argument `name`.
 Result<std::uint64_t> required_unsigned(const InvokeRequest& request, std::string_view name);

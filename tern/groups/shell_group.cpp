@@ -1,5 +1,6 @@
 #include "tern/groups/shell_group.hpp"
 
+#include <limits>
 #include <memory>
 
 #include "tern/core/acl/runtime_authority.hpp"
@@ -40,8 +41,9 @@ Result<ProgramLaunch> launch_of(const Invoke& invoke, AppHandle& app) {
   }
   auto options = optional_object(request, "options");
   if (!options) return make_error(options.error());
-  if (auto cwd = options->find("cwd"); cwd != options->end() && cwd->is_string()) launch.cwd = cwd->get<std::string>();
-  if (auto env = options->find("env"); env != options->end() && env->is_object()) {
+  const Json& given = **options;
+  if (auto cwd = given.find("cwd"); cwd != given.end() && cwd->is_string()) launch.cwd = cwd->get<std::string>();
+  if (auto env = given.find("env"); env != given.end() && env->is_object()) {
     for (const auto& [name, value] : env->items())
       if (value.is_string()) launch.env[name] = value.get<std::string>();
   }
@@ -58,6 +60,9 @@ Result<ProgramLaunch> launch_of(const Invoke& invoke, AppHandle& app) {
 Result<int> pid_arg(const InvokeRequest& request) {
   auto pid = required_unsigned(request, "pid");
   if (!pid) return make_error(pid.error());
+  // Cut down to an int, a number too large would name another child.
+  if (*pid > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
+    return make_error("no child process with pid " + std::to_string(*pid));
   return static_cast<int>(*pid);
 }
 

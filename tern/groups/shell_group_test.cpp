@@ -153,6 +153,18 @@ TEST_F(ShellGroupTest, SpawnedChildrenTakeInputAndAreKilledByKillAndByTheExitEve
   EXPECT_TRUE(gone) << "the exit event kills every child";
 }
 
+TEST_F(ShellGroupTest, ProcessIdsThatDoNotFitAreRefusedNotCut) {
+  auto sleeper = call("spawn", {{"program", "sleep"}, {"args", {"30"}}}, {&program_grant});
+  ASSERT_TRUE(sleeper.json().is_number_integer()) << sleeper.error();
+  const int pid = sleeper.json().get<int>();
+  const std::uint64_t wrapped = (std::uint64_t{1} << 32) + static_cast<std::uint64_t>(pid);
+  const std::string refused = "no child process with pid " + std::to_string(wrapped);
+  EXPECT_EQ(call("stdin_write", {{"pid", wrapped}, {"buffer", "x"}}).error(), refused);
+  EXPECT_EQ(call("kill", {{"pid", wrapped}}).error(), refused);
+  EXPECT_EQ(::kill(pid, 0), 0) << "the child still runs";
+  EXPECT_EQ(call("kill", {{"pid", pid}}).json(), nullptr);
+}
+
 TEST_F(ShellGroupTest, StdinTakesATextOrByteValuesOnly) {
   const std::pair<Json, std::string> cases[] = {
       {Json::array({104, 105}), "no child process with pid 0"},

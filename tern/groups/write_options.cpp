@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tern/core/request_body.hpp"
 #include "tern/groups/json_args.hpp"
 
 namespace tern::groups {
@@ -28,9 +29,9 @@ Result<WriteOptions> parse_write_options(const Json& options) {
 
 Result<WriteOptions> parse_write_options_header(std::optional<std::string_view> header) {
   if (!header || *header == "undefined" || *header == "null" || header->empty()) return WriteOptions{};
-  auto options = Json::parse(*header, nullptr, false);
-  if (options.is_discarded()) return make_error("the options are not JSON: " + std::string(*header));
-  return parse_write_options(options);
+  auto options = parse_bounded_json(*header, "the options are not JSON: " + std::string(*header));
+  if (!options) return make_error(options.error());
+  return parse_write_options(*options);
 }
 
 }  // namespace tern::groups

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tern/core/glib_ptr.hpp"
+#include "tern/core/request_body.hpp"
 #include "tern/gtk/asset_scheme.hpp"
 #include "tern/gtk/main_thread.hpp"
 #include "tern/gtk/scheme_response.hpp"
@@ -48,12 +49,14 @@ Responder responder_for(WebKitURISchemeRequest* request) {
   });
 }
 
+// The body, or nullopt when it cannot be read; reading stops a little past the size limit, which
+// is enough to refuse the request.
 std::optional<Bytes> read_body(WebKitURISchemeRequest* request) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   Bytes body;
   if (!stream) return body;
   std::uint8_t chunk[16384];
-  for (;;) {
+  while (body.size() <= max_request_body_bytes) {
     GErrorOut error;
     gssize got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, error.out());
     if (got < 0) return std::nullopt;
@@ -127,19 +130,12 @@ void handle_ipc_request(WebKitURISchemeRequest* request, const IpcDispatch& disp
     responder.reject("the request body could not be read");
     return;
   }
-  std::string type = header_text(headers, "Content-Type");
-  if (type.rfind("application/octet-stream", 0) == 0) {
-    invoke.body = std::move(*body);
-  } else if (body->empty()) {
-    invoke.body = Json::object();
-  } else {
-    Json parsed = Json::parse(body->begin(), body->end(), nullptr, false);
-    if (parsed.is_discarded()) {
-      responder.reject("the request body is not valid JSON");
-      return;
-    }
-    invoke.body = std::move(parsed);
+  auto parsed = request_body(std::move(*body), header_text(headers, "Content-Type"));
+  if (!parsed) {
+    responder.reject(parsed.error());
+    return;
   }
+  invoke.body = std::move(*parsed);
   dispatch(std::move(invoke), std::move(presented), std::move(responder));
 }
 

@@ -1,0 +1,140 @@
+#include "tern/groups/temporary_file.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <random>
+
+#include "tern/groups/write_seams.hpp"
+
+namespace tern::groups {
+namespace {
+
+constexpr std::string_view kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 6;
+
+std::string temporary_prefix(std::string_view target) { return "." + std::string(target) + "."; }
+
+bool is_temporary_of(std::string_view entry, std::string_view target) {
+  const std::string prefix = temporary_prefix(target);
+  if (entry.size() != prefix.size() + kSuffixLength || !entry.starts_with(prefix)) return false;
+  return entry.substr(prefix.size()).find_first_not_of(kNameCharacters) == std::string_view::npos;
+}
+
+std::string random_suffix() {
+  thread_local std::mt19937 generator{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, kNameCharacters.size() - 1);
+  std::string suffix(kSuffixLength, ' ');
+  for (auto& c : suffix) c = kNameCharacters[pick(generator)];
+  return suffix;
+}
+
+// An unnamed file gets its name through its /proc entry; without /proc it could not get one.
+bool unnamed_files_can_be_named() {
+  static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+  return available;
+}
+
+std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Error numbers by which a file system says it has no unnamed temporary files; a kernel that does
+// not know the flag at all takes it for O_DIRECTORY.
+bool means_unsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+int rename_without_replacing(int folder, const std::string& from, const std::string& to) {
+  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL) return errno;
+  // A file system that cannot refuse to replace: make sure at least nothing was there a moment ago.
+  struct stat present {};
+  if (::fstatat(folder, to.c_str(), &present, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return ::renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+TemporaryFile::~TemporaryFile() {
+  if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
+}
+
+int TemporaryFile::make(mode_t mode) {
+  if (write_seams().unnamed_temporaries && unnamed_files_can_be_named()) {
+    fd_.reset(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (fd_) {
+      unnamed_ = true;
+      reach_write_step(WriteStep::temporary_made);
+      return 0;
+    }
+    if (!means_unsupported(errno)) return errno;
+  }
+  std::string name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = temporary_prefix(target_) + random_suffix();
+    fd_.reset(::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (fd_ || errno != EEXIST) break;
+  }
+  if (!fd_) return errno;
+  name_ = std::move(name);
+  ::flock(fd_.get(), LOCK_EX);
+  reach_write_step(WriteStep::temporary_made);
+  return 0;
+}
+
+int TemporaryFile::give_name() {
+  if (!unnamed_) return 0;
+  // Locked before it shows, so that no other write takes it for a leftover.
+  ::flock(fd_.get(), LOCK_EX);
+  const std::string self = proc_path(fd_.get());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = temporary_prefix(target_) + random_suffix();
+    if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      name_ = std::move(name);
+      reach_write_step(WriteStep::linked);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int TemporaryFile::replace_target() {
+  if (int error = give_name()) return error;
+  if (::renameat(folder_, name_.c_str(), folder_, target_.c_str()) != 0) return errno;
+  name_.clear();
+  return 0;
+}
+
+int TemporaryFile::create_target() {
+  if (unnamed_) {
+    // Linked straight under the target's name: the file appears whole or not at all.
+    return ::linkat(AT_FDCWD, proc_path(fd_.get()).c_str(), folder_, target_.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                                              : errno;
+  }
+  if (int error = rename_without_replacing(folder_, name_, target_)) return error;
+  name_.clear();
+  return 0;
+}
+
+void remove_stale_temporaries(int folder, std::string_view target_name) {
+  UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing) return;
+  std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listing.get()), ::closedir);
+  if (!entries) return;
+  // The listing now owns the descriptor.
+  const int listed = listing.release();
+  for (const dirent* entry; (entry = ::readdir(entries.get())) != nullptr;) {
+    if (!is_temporary_of(entry->d_name, target_name)) continue;
+    UniqueFd file(::openat(listed, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    // A write in progress holds the lock; a killed one holds nothing.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(listed, entry->d_name, 0);
+  }
+}
+
+}  // namespace tern::groups

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "tern/groups/unique_fd.hpp"
+
+namespace tern::groups {
+
+/// The file that a replacement writes before it takes the target's name, in the target's folder.
+/// Where the file system has unnamed temporary files it has no name until it is complete, so a
+/// process killed while writing leaves nothing visible; elsewhere it is named `.TARGET.XXXXXX`.
+/// While it has a name it holds an exclusive lock, by which a later write tells a temporary that
+/// is still being written from one a killed process left behind.
+class TemporaryFile {
+ public:
+  /// `folder` must stay open for the life of the temporary.
+  TemporaryFile(int folder, std::string target_name) : folder_(folder), target_(std::move(target_name)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  /// A named temporary that never took the target's name goes again.
+  ~TemporaryFile();
+
+  /// Makes the empty temporary with `mode`; 0, or the system's error number.
+  int make(mode_t mode);
+  int fd() const { return fd_.get(); }
+
+  /// Gives the temporary the target's name, replacing what has it; 0 or an error number.
+  int replace_target();
+  /// Gives the temporary the target's name only where nothing has it yet (EEXIST otherwise).
+  int create_target();
+
+ private:
+  int give_name();
+
+  int folder_;
+  std::string target_;
+  UniqueFd fd_;
+  std::string name_;  // the temporary's own visible name; empty while it has none
+  bool unnamed_ = false;
+};
+
+/// Removes the temporaries of `target_name` in `folder` that no process is writing any more:
+/// those a killed write left behind. Only regular files of this user are touched.
+void remove_stale_temporaries(int folder, std::string_view target_name);
+
+}  // namespace tern::groups
