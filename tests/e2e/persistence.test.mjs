@@ -9,7 +9,24 @@ import { join } from 'node:path';
 import { WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 import { environmentFor, freePort, keplinBinary, makeHome, sh, waitFor, windowsOf } from './harness.mjs';
-import { accountList, addThroughEditor, cards, settled, stored } from './page_helpers.mjs';
+import { accountList, accounts, addThroughEditor, cards, settled, stored } from './page_helpers.mjs';
+
+/** The live WebKit helper processes (page, network) among `pids`, by pid and name. */
+function webKitProcesses(pids) {
+  return pids.flatMap((pid) => {
+    try {
+      const [, name, state] = /^\d+ \((.*)\) (\S)/.exec(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+      return name.startsWith('WebKit') && state !== 'Z' ? [{ pid, name }] : [];
+    } catch {
+      return [];
+    }
+  });
+}
+
+async function childrenOf(pid) {
+  const out = await sh('pgrep', ['-P', String(pid)]).catch(() => '');
+  return out.split('\n').filter(Boolean).map(Number);
+}
 
 /** Starts Keplin in `home` and attaches a WebDriver session to its window. */
 async function start(home) {
@@ -31,17 +48,29 @@ async function start(home) {
     const [windowId] = await windowsOf(program.pid, { name: 'Keplin' });
     const url = `http://127.0.0.1:${driverPort}`;
     await waitFor(async () => (await fetch(`${url}/status`)).ok, { what: 'WebKitWebDriver' });
-    const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), { 'webkitgtk:browserOptions': {} });
-    await settled(driver);
+    const attach = async () => {
+      const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), { 'webkitgtk:browserOptions': {} });
+      await settled(driver);
+      return driver;
+    };
     return {
-      driver,
+      driver: await attach(),
       stop,
-      /** Closes the window as a user would and answers how the program ended. */
-      async close() {
+      pid: program.pid,
+      /**
+       * Closes the window as a user would and answers how the program ended. `asLogout` ends
+       * whatever web process of the program is still running the moment the program has exited,
+       * as a logout or shutdown right after the close does, and names them in `leftovers`.
+       */
+      async close({ asLogout = false } = {}) {
+        const helpers = asLogout ? webKitProcesses(await childrenOf(program.pid)) : [];
+        if (asLogout) assert.ok(helpers.length > 0, 'the web processes of the program are found');
         await sh('wmctrl', ['-i', '-c', windowId]);
         const ended = await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 15000, 'still running'))]);
+        const leftovers = webKitProcesses(helpers.map(({ pid }) => pid));
+        for (const { pid } of leftovers) process.kill(pid, 'SIGKILL');
         stop();
-        return ended;
+        return asLogout ? { ...ended, leftovers: leftovers.map(({ name }) => name) } : ended;
       },
     };
   } catch (error) {
@@ -125,6 +154,26 @@ describe('what the page saved is there at the next start', () => {
     const second = await start(home);
     t.after(second.stop);
     assert.deepEqual(await accountList(second.driver), list);
+    assert.deepEqual(await second.close(), exitedCleanly);
+  });
+
+  test('a list of 2.4 million characters stored just before a close that a logout follows', async (t) => {
+    const home = makeHome();
+    t.after(() => home.remove());
+    const list = Array.from({ length: 1000 }, (_, n) =>
+      stored({ service: `Service ${n}`, id: `user${n}`, pass: `pw-${n}`, memo: 'memo '.repeat(470) }));
+    const text = JSON.stringify(list);
+    assert.ok(text.length > 2_400_000);
+
+    const first = await start(home);
+    t.after(first.stop);
+    await first.driver.executeScript(`localStorage.setItem('accounts', arguments[0]);`, text);
+    // Once the program has exited, everything the page stored is on disk and nothing of it runs on.
+    assert.deepEqual(await first.close({ asLogout: true }), { ...exitedCleanly, leftovers: [] });
+
+    const second = await start(home);
+    t.after(second.stop);
+    assert.equal(await accounts(second.driver), text);
     assert.deepEqual(await second.close(), exitedCleanly);
   });
 });
