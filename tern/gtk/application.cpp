@@ -14,6 +14,7 @@
 #include "tern/gtk/file_drop.hpp"
 #include "tern/gtk/ipc_scheme.hpp"
 #include "tern/gtk/main_thread.hpp"
+#include "tern/gtk/page_process_recovery.hpp"
 #include "tern/gtk/window.hpp"
 
 namespace tern::gtk {
@@ -87,6 +88,7 @@ WebKitWebView* Application::create_web_view(const WindowConfig& config) {
                                             "user-content-manager", manager.get(), "settings", settings.get(),
                                             "is-controlled-by-automation", automation_, nullptr));
   g_object_set_data_full(G_OBJECT(view), webview_label_key, g_strdup(config.label.c_str()), g_free);
+  reload_when_page_process_ends(view);
   if (config.drag_drop_enabled) {
     report_file_drops(view, [this, label = config.label](std::vector<std::string> paths) {
       emit(RunEvent{RunEvent::Kind::DragDrop, label, std::move(paths)});

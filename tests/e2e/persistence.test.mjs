@@ -33,8 +33,10 @@ async function start(home) {
   const inspectorPort = await freePort();
   const program = spawn(keplinBinary, [], {
     env: environmentFor(home, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}` }),
-    stdio: ['ignore', 'ignore', 'ignore'],
+    stdio: ['ignore', 'ignore', 'pipe'],
   });
+  let stderr = '';
+  program.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => program.once('exit', (code, signal) => resolve({ code, signal })));
   const driverPort = await freePort();
   const driverProcess = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
@@ -57,6 +59,17 @@ async function start(home) {
       driver: await attach(),
       stop,
       pid: program.pid,
+      /**
+       * WebDriver ends its session when the page's process dies, and takes no second one while
+       * that one is still open: closes it and attaches a new one to the window.
+       */
+      async reattach() {
+        await this.driver.quit().catch(() => {});
+        this.driver = await attach();
+        return this.driver;
+      },
+      /** What the program has written to standard error so far. */
+      stderr: () => stderr,
       /**
        * Closes the window as a user would and answers how the program ended. `asLogout` ends
        * whatever web process of the program is still running the moment the program has exited,
@@ -175,5 +188,23 @@ describe('what the page saved is there at the next start', () => {
     t.after(second.stop);
     assert.equal(await accounts(second.driver), text);
     assert.deepEqual(await second.close(), exitedCleanly);
+  });
+
+  test('a killed page process loads the page again, and the book comes back from storage', async (t) => {
+    const home = makeHome();
+    t.after(() => home.remove());
+    const session = await start(home);
+    t.after(session.stop);
+    const records = [{ service: 'Mail', id: 'me', pass: 'hunter2' }, { service: 'Bank', id: 'you', pass: 'pässwörd' }];
+    for (const record of records) await addThroughEditor(session.driver, record);
+    const before = await cards(session.driver);
+    assert.equal(before.length, 2);
+
+    const [pageProcess] = webKitProcesses(await childrenOf(session.pid)).filter(({ name }) => name.startsWith('WebKitWeb'));
+    process.kill(pageProcess.pid, 'SIGKILL');
+
+    await waitFor(async () => /page process crashed/.test(session.stderr()), { what: 'the console line' });
+    assert.deepEqual(await cards(await session.reattach()), before);
+    assert.deepEqual(await session.close(), exitedCleanly);
   });
 });
