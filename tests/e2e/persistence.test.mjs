@@ -153,42 +153,31 @@ describe('what the page saved is there at the next start', () => {
     }
   });
 
-  test('a large list replaced the moment before the window closes', async (t) => {
-    const home = makeHome();
-    t.after(() => home.remove());
-    const list = Array.from({ length: 1000 }, (_, n) =>
-      stored({ service: `Service ${n}`, id: `user${n}`, pass: `pw-${n}`, memo: 'memo '.repeat(20) }));
+  // A logout or shutdown right after the close ends whatever the program leaves running: once the
+  // program has exited, everything the page stored must be on disk and nothing of it may run on.
+  const largeLists = [
+    { name: 'a large list replaced the moment before the window closes', memo: 20, asLogout: false },
+    { name: 'a list of 2.4 million characters stored just before a close that a logout follows', memo: 470, asLogout: true },
+  ];
+  for (const { name, memo, asLogout } of largeLists) {
+    test(name, async (t) => {
+      const home = makeHome();
+      t.after(() => home.remove());
+      const list = Array.from({ length: 1000 }, (_, n) =>
+        stored({ service: `Service ${n}`, id: `user${n}`, pass: `pw-${n}`, memo: 'memo '.repeat(memo) }));
+      const text = JSON.stringify(list);
 
-    const first = await start(home);
-    t.after(first.stop);
-    await first.driver.executeScript(`localStorage.setItem('accounts', arguments[0]);`, JSON.stringify(list));
-    assert.deepEqual(await first.close(), exitedCleanly);
+      const first = await start(home);
+      t.after(first.stop);
+      await first.driver.executeScript(`localStorage.setItem('accounts', arguments[0]);`, text);
+      assert.deepEqual(await first.close({ asLogout }), asLogout ? { ...exitedCleanly, leftovers: [] } : exitedCleanly);
 
-    const second = await start(home);
-    t.after(second.stop);
-    assert.deepEqual(await accountList(second.driver), list);
-    assert.deepEqual(await second.close(), exitedCleanly);
-  });
-
-  test('a list of 2.4 million characters stored just before a close that a logout follows', async (t) => {
-    const home = makeHome();
-    t.after(() => home.remove());
-    const list = Array.from({ length: 1000 }, (_, n) =>
-      stored({ service: `Service ${n}`, id: `user${n}`, pass: `pw-${n}`, memo: 'memo '.repeat(470) }));
-    const text = JSON.stringify(list);
-    assert.ok(text.length > 2_400_000);
-
-    const first = await start(home);
-    t.after(first.stop);
-    await first.driver.executeScript(`localStorage.setItem('accounts', arguments[0]);`, text);
-    // Once the program has exited, everything the page stored is on disk and nothing of it runs on.
-    assert.deepEqual(await first.close({ asLogout: true }), { ...exitedCleanly, leftovers: [] });
-
-    const second = await start(home);
-    t.after(second.stop);
-    assert.equal(await accounts(second.driver), text);
-    assert.deepEqual(await second.close(), exitedCleanly);
-  });
+      const second = await start(home);
+      t.after(second.stop);
+      assert.equal(await accounts(second.driver), text);
+      assert.deepEqual(await second.close(), exitedCleanly);
+    });
+  }
 
   test('a killed page process loads the page again, and the book comes back from storage', async (t) => {
     const home = makeHome();
