@@ -34,10 +34,14 @@ class NativeDialogs {
  public:
   using PathsDone = std::function<void(std::optional<std::vector<std::string>>)>;
   using PathDone = std::function<void(std::optional<std::string>)>;
+  /// Turns the name a person chose into the path that is written (a default extension added).
+  using CompleteName = std::function<std::string(const std::string&)>;
 
   virtual ~NativeDialogs() = default;
   virtual void pick(const FileDialogOptions& options, PathsDone done) = 0;
-  virtual void save(const FileDialogOptions& options, PathDone done) = 0;
+  /// Answers the chosen name as `complete` turns it; the person is asked before that completed
+  /// path replaces an existing file, and declining keeps the dialog open.
+  virtual void save(const FileDialogOptions& options, CompleteName complete, PathDone done) = 0;
   virtual void message(const MessageDialogOptions& options, std::function<void()> done) = 0;
 };
 

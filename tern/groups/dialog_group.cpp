@@ -41,11 +41,13 @@ void save_dialog(Invoke& invoke, AppHandle& app) {
   auto options = file_dialog_options(invoke.request);
   if (!options) return invoke.responder.reject(options.error());
   app.run_on_main_thread([&app, responder = invoke.responder, options = std::move(*options)]() mutable {
-    app.dialogs().save(options, [&app, responder, options](std::optional<std::string> chosen) mutable {
-      if (!chosen) return responder.resolve(nullptr);
-      const auto path = with_default_extension(*chosen, options);
-      admit_chosen(app, path, false);
-      responder.resolve(path);
+    // The dialog completes the name itself, so that its question before replacing a file is
+    // asked about the file that will really be written.
+    auto complete = [options](const std::string& chosen) { return with_default_extension(chosen, options); };
+    app.dialogs().save(options, std::move(complete), [&app, responder](std::optional<std::string> path) mutable {
+      if (!path) return responder.resolve(nullptr);
+      admit_chosen(app, *path, false);
+      responder.resolve(*path);
     });
   });
 }

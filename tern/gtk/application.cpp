@@ -1,5 +1,7 @@
 #include "tern/gtk/application.hpp"
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -8,12 +10,21 @@
 #include "tern/groups/app_group.hpp"
 #include "tern/groups/path_group.hpp"
 #include "tern/gtk/asset_scheme.hpp"
+#include "tern/gtk/engine_processes.hpp"
 #include "tern/gtk/file_drop.hpp"
 #include "tern/gtk/ipc_scheme.hpp"
 #include "tern/gtk/main_thread.hpp"
+#include "tern/gtk/page_process_recovery.hpp"
 #include "tern/gtk/window.hpp"
 
 namespace tern::gtk {
+namespace {
+
+// Long enough for the engine to write out a large list on a busy machine, short enough that a
+// closed program never lingers for long.
+constexpr std::chrono::milliseconds engine_end_bound{2000};
+
+}  // namespace
 
 Application::Application(Builder builder, Context context)
     : builder_(std::move(builder)),
@@ -77,6 +88,7 @@ WebKitWebView* Application::create_web_view(const WindowConfig& config) {
                                             "user-content-manager", manager.get(), "settings", settings.get(),
                                             "is-controlled-by-automation", automation_, nullptr));
   g_object_set_data_full(G_OBJECT(view), webview_label_key, g_strdup(config.label.c_str()), g_free);
+  reload_when_page_process_ends(view);
   if (config.drag_drop_enabled) {
     report_file_drops(view, [this, label = config.label](std::vector<std::string> paths) {
       emit(RunEvent{RunEvent::Kind::DragDrop, label, std::move(paths)});
@@ -129,6 +141,18 @@ void Application::emit(const RunEvent& event) {
     if (group.on_event) group.on_event(*this, event);
 }
 
+void Application::end_web_engine() {
+  // The engine's processes hold what the page stored last (local storage is written by the
+  // network process). Dropping the context and then its data manager lets them write it out and
+  // end in order; waiting for that means nothing is lost when everything of the session is ended
+  // the moment this process has gone, as at a logout.
+  web_context_.reset();
+  data_manager_.reset();
+  if (!wait_for_engine_processes(engine_end_bound))
+    std::fputs("the web engine's processes did not end in time; the page's last writes may still be on their way\n",
+               stderr);
+}
+
 void Application::run() {
   if (!gtk_init_check(nullptr, nullptr)) fatal_stop("Failed to setup app: cannot open the display");
 
@@ -142,10 +166,10 @@ void Application::run() {
   // Made here so that the folders are the user's alone before the web view fills them.
   g_mkdir_with_parents(storage.c_str(), 0700);
   g_mkdir_with_parents(cache.c_str(), 0700);
-  GObjectPtr<WebKitWebsiteDataManager> data_manager(
+  data_manager_.reset(
       WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", storage.c_str(),
                                                "base-cache-directory", cache.c_str(), nullptr)));
-  web_context_.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  web_context_.reset(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
 
   webkit_web_context_register_uri_scheme(
       web_context_.get(), asset_scheme,
@@ -181,6 +205,7 @@ void Application::run() {
 
   emit(RunEvent{RunEvent::Kind::Exit, {}, {}});
   tasks_.reset();  // lets queued writes finish before the process ends
+  end_web_engine();
   std::fflush(stdout);
   std::_Exit(0);
 }

@@ -27,7 +27,8 @@ class Application final : public AppHandle {
   ~Application() override;
 
   /// Opens the configured windows and runs the event loop; once the last window has closed, every
-  /// group sees the exit event and the process ends with exit code 0.
+  /// group sees the exit event, the web engine ends its processes (within a bound), and the
+  /// process ends with exit code 0.
   [[noreturn]] void run();
 
   const Context& context() const override { return context_; }
@@ -42,6 +43,8 @@ class Application final : public AppHandle {
   WebKitWebView* create_web_view(const WindowConfig& config);
   void install_scripts(WebKitUserContentManager* manager) const;
   void emit(const RunEvent& event);
+  /// Lets the web engine write out what it holds and end its processes, within a bound.
+  void end_web_engine();
   GtkWindow* main_window() const;
 
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
@@ -53,6 +56,7 @@ class Application final : public AppHandle {
   GtkDialogs dialogs_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<TaskRuntime> tasks_;
+  GObjectPtr<WebKitWebsiteDataManager> data_manager_;
   GObjectPtr<WebKitWebContext> web_context_;
   struct OpenWindow {
     std::string label;

@@ -67,6 +67,36 @@ void on_response(GtkWidget* dialog, Done done) {
       held, [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags(0));
 }
 
+// GTK asks before replacing a file only about the name as it stands in the dialog. A name that
+// completion changes is put back into the dialog and the answer asked for anew, so GTK's own
+// question, and its keeping the dialog open on a no, covers the completed name too.
+void complete_before_answer(GtkWidget* dialog, NativeDialogs::CompleteName complete) {
+  using Complete = NativeDialogs::CompleteName;
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
+        if (response != GTK_RESPONSE_ACCEPT) return;
+        auto* chooser = GTK_FILE_CHOOSER(self);
+        GCharPtr chosen(gtk_file_chooser_get_filename(chooser));
+        if (!chosen) return;
+        const std::filesystem::path completed = (*static_cast<Complete*>(data))(chosen.get());
+        if (completed == chosen.get()) return;
+        g_signal_stop_emission_by_name(self, "response");
+        gtk_file_chooser_set_current_folder(chooser, completed.parent_path().c_str());
+        gtk_file_chooser_set_current_name(chooser, completed.filename().c_str());
+        // From the main loop, as GTK itself answers once it has looked at the file.
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer again) {
+              if (gtk_widget_get_visible(GTK_WIDGET(again)))
+                gtk_dialog_response(GTK_DIALOG(again), GTK_RESPONSE_ACCEPT);
+              return G_SOURCE_REMOVE;
+            },
+            g_object_ref(self), g_object_unref);
+      }),
+      new Complete(std::move(complete)), [](gpointer data, GClosure*) { delete static_cast<Complete*>(data); },
+      GConnectFlags(0));
+}
+
 }  // namespace
 
 void GtkDialogs::pick(const FileDialogOptions& options, PathsDone done) {
@@ -81,9 +111,10 @@ void GtkDialogs::pick(const FileDialogOptions& options, PathsDone done) {
   gtk_widget_show(dialog);
 }
 
-void GtkDialogs::save(const FileDialogOptions& options, PathDone done) {
+void GtkDialogs::save(const FileDialogOptions& options, CompleteName complete, PathDone done) {
   GtkWidget* dialog = make_chooser(parent_(), GTK_FILE_CHOOSER_ACTION_SAVE, options, "_Save");
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
+  complete_before_answer(dialog, std::move(complete));  // before the handler that answers
   on_response(dialog, [done = std::move(done)](GtkDialog* chooser, gint response) {
     if (response != GTK_RESPONSE_ACCEPT) return done(std::nullopt);
     GCharPtr path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)));

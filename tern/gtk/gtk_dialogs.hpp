@@ -16,7 +16,7 @@ class GtkDialogs final : public NativeDialogs {
   explicit GtkDialogs(std::function<GtkWindow*()> parent) : parent_(std::move(parent)) {}
 
   void pick(const FileDialogOptions& options, PathsDone done) override;
-  void save(const FileDialogOptions& options, PathDone done) override;
+  void save(const FileDialogOptions& options, CompleteName complete, PathDone done) override;
   void message(const MessageDialogOptions& options, std::function<void()> done) override;
 
  private:

@@ -456,6 +456,40 @@ describe('CSV export and import', () => {
     assert.equal(readFileSync(join(files, 'backup.csv'), 'utf8').split('\n').length, 2);
   });
 
+  /** Waits for a window of the program that is not among `known`: the dialog's own question. */
+  async function newWindow(known) {
+    return waitFor(async () => (await visibleWindows(session)).find((id) => !known.includes(id)), {
+      what: 'the question whether to replace the file',
+    });
+  }
+
+  for (const typed of ['kept', 'kept.csv']) {
+    test(`a file named as "${typed}" is replaced only after a yes, and a no keeps the dialog open`, async () => {
+      await restartPage(driver, [stored(alice)]);
+      const earlier = 'the earlier backup\n';
+      const path = fixture('kept.csv', earlier);
+      await openSettings(driver);
+      await (await button(driver, 'CSVエクスポート', "//*[@id='settingsModal']")).click();
+      const dialog = await windowTitled(session, 'Save File');
+      const known = await visibleWindows(session);
+      await answerFileDialog(session, dialog, join(files, typed));
+
+      const question = await newWindow(known);
+      await keysTo(session, question, { key: 'Escape' });
+      await waitFor(async () => !(await visibleWindows(session)).includes(question), { what: 'the question to close' });
+      assert.ok((await visibleWindows(session)).includes(dialog), 'the save dialog stays open after a no');
+      assert.equal(readFileSync(path, 'utf8'), earlier);
+      assert.deepEqual(await alerts(driver), []);
+
+      await keysTo(session, dialog, { key: 'Return' });
+      const again = await newWindow(known);
+      await keysTo(session, again, { key: 'Return' });  // the question's default answer replaces the file
+      await finished('エクスポートが完了しました');
+      assert.equal(readFileSync(path, 'utf8'), `"サービス名","ID","パスワード","メモ"\n"Mail","alice","${stored(alice).pass}","personal"`);
+      assert.equal(existsSync(join(files, 'kept')), false);
+    });
+  }
+
   test('a write the system refuses reports the host text and leaves the settings open', async () => {
     // The tests run as root, which permission bits do not stop; /proc takes no new files from anyone.
     const target = '/proc/keplin-export.csv';

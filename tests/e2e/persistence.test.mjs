@@ -9,15 +9,34 @@ import { join } from 'node:path';
 import { WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
 import { environmentFor, freePort, keplinBinary, makeHome, sh, waitFor, windowsOf } from './harness.mjs';
-import { accountList, addThroughEditor, cards, settled, stored } from './page_helpers.mjs';
+import { accountList, accounts, addThroughEditor, cards, settled, stored } from './page_helpers.mjs';
+
+/** The live WebKit helper processes (page, network) among `pids`, by pid and name. */
+function webKitProcesses(pids) {
+  return pids.flatMap((pid) => {
+    try {
+      const [, name, state] = /^\d+ \((.*)\) (\S)/.exec(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+      return name.startsWith('WebKit') && state !== 'Z' ? [{ pid, name }] : [];
+    } catch {
+      return [];
+    }
+  });
+}
+
+async function childrenOf(pid) {
+  const out = await sh('pgrep', ['-P', String(pid)]).catch(() => '');
+  return out.split('\n').filter(Boolean).map(Number);
+}
 
 /** Starts Keplin in `home` and attaches a WebDriver session to its window. */
 async function start(home) {
   const inspectorPort = await freePort();
   const program = spawn(keplinBinary, [], {
     env: environmentFor(home, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}` }),
-    stdio: ['ignore', 'ignore', 'ignore'],
+    stdio: ['ignore', 'ignore', 'pipe'],
   });
+  let stderr = '';
+  program.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => program.once('exit', (code, signal) => resolve({ code, signal })));
   const driverPort = await freePort();
   const driverProcess = spawn('WebKitWebDriver', [`--port=${driverPort}`, `--target=127.0.0.1:${inspectorPort}`], {
@@ -31,17 +50,40 @@ async function start(home) {
     const [windowId] = await windowsOf(program.pid, { name: 'Keplin' });
     const url = `http://127.0.0.1:${driverPort}`;
     await waitFor(async () => (await fetch(`${url}/status`)).ok, { what: 'WebKitWebDriver' });
-    const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), { 'webkitgtk:browserOptions': {} });
-    await settled(driver);
+    const attach = async () => {
+      const driver = await WebDriver.createSession(new Executor(new HttpClient(url)), { 'webkitgtk:browserOptions': {} });
+      await settled(driver);
+      return driver;
+    };
     return {
-      driver,
+      driver: await attach(),
       stop,
-      /** Closes the window as a user would and answers how the program ended. */
-      async close() {
+      pid: program.pid,
+      /**
+       * WebDriver ends its session when the page's process dies, and takes no second one while
+       * that one is still open: closes it and attaches a new one to the window.
+       */
+      async reattach() {
+        await this.driver.quit().catch(() => {});
+        this.driver = await attach();
+        return this.driver;
+      },
+      /** What the program has written to standard error so far. */
+      stderr: () => stderr,
+      /**
+       * Closes the window as a user would and answers how the program ended. `asLogout` ends
+       * whatever web process of the program is still running the moment the program has exited,
+       * as a logout or shutdown right after the close does, and names them in `leftovers`.
+       */
+      async close({ asLogout = false } = {}) {
+        const helpers = asLogout ? webKitProcesses(await childrenOf(program.pid)) : [];
+        if (asLogout) assert.ok(helpers.length > 0, 'the web processes of the program are found');
         await sh('wmctrl', ['-i', '-c', windowId]);
         const ended = await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 15000, 'still running'))]);
+        const leftovers = webKitProcesses(helpers.map(({ pid }) => pid));
+        for (const { pid } of leftovers) process.kill(pid, 'SIGKILL');
         stop();
-        return ended;
+        return asLogout ? { ...ended, leftovers: leftovers.map(({ name }) => name) } : ended;
       },
     };
   } catch (error) {
@@ -111,20 +153,47 @@ describe('what the page saved is there at the next start', () => {
     }
   });
 
-  test('a large list replaced the moment before the window closes', async (t) => {
+  // A logout or shutdown right after the close ends whatever the program leaves running: once the
+  // program has exited, everything the page stored must be on disk and nothing of it may run on.
+  const largeLists = [
+    { name: 'a large list replaced the moment before the window closes', memo: 20, asLogout: false },
+    { name: 'a list of 2.4 million characters stored just before a close that a logout follows', memo: 470, asLogout: true },
+  ];
+  for (const { name, memo, asLogout } of largeLists) {
+    test(name, async (t) => {
+      const home = makeHome();
+      t.after(() => home.remove());
+      const list = Array.from({ length: 1000 }, (_, n) =>
+        stored({ service: `Service ${n}`, id: `user${n}`, pass: `pw-${n}`, memo: 'memo '.repeat(memo) }));
+      const text = JSON.stringify(list);
+
+      const first = await start(home);
+      t.after(first.stop);
+      await first.driver.executeScript(`localStorage.setItem('accounts', arguments[0]);`, text);
+      assert.deepEqual(await first.close({ asLogout }), asLogout ? { ...exitedCleanly, leftovers: [] } : exitedCleanly);
+
+      const second = await start(home);
+      t.after(second.stop);
+      assert.equal(await accounts(second.driver), text);
+      assert.deepEqual(await second.close(), exitedCleanly);
+    });
+  }
+
+  test('a killed page process loads the page again, and the book comes back from storage', async (t) => {
     const home = makeHome();
     t.after(() => home.remove());
-    const list = Array.from({ length: 1000 }, (_, n) =>
-      stored({ service: `Service ${n}`, id: `user${n}`, pass: `pw-${n}`, memo: 'memo '.repeat(20) }));
+    const session = await start(home);
+    t.after(session.stop);
+    const records = [{ service: 'Mail', id: 'me', pass: 'hunter2' }, { service: 'Bank', id: 'you', pass: 'pässwörd' }];
+    for (const record of records) await addThroughEditor(session.driver, record);
+    const before = await cards(session.driver);
+    assert.equal(before.length, 2);
 
-    const first = await start(home);
-    t.after(first.stop);
-    await first.driver.executeScript(`localStorage.setItem('accounts', arguments[0]);`, JSON.stringify(list));
-    assert.deepEqual(await first.close(), exitedCleanly);
+    const [pageProcess] = webKitProcesses(await childrenOf(session.pid)).filter(({ name }) => name.startsWith('WebKitWeb'));
+    process.kill(pageProcess.pid, 'SIGKILL');
 
-    const second = await start(home);
-    t.after(second.stop);
-    assert.deepEqual(await accountList(second.driver), list);
-    assert.deepEqual(await second.close(), exitedCleanly);
+    await waitFor(async () => /page process crashed/.test(session.stderr()), { what: 'the console line' });
+    assert.deepEqual(await cards(await session.reattach()), before);
+    assert.deepEqual(await session.close(), exitedCleanly);
   });
 });

@@ -25,9 +25,9 @@ class FakeDialogs final : public NativeDialogs {
     picked.push_back(options);
     done(pick_answer);
   }
-  void save(const FileDialogOptions& options, PathDone done) override {
+  void save(const FileDialogOptions& options, CompleteName complete, PathDone done) override {
     saved.push_back(options);
-    done(save_answer);
+    done(save_answer ? std::optional(complete(*save_answer)) : std::nullopt);
   }
   void message(const MessageDialogOptions& options, std::function<void()> done) override {
     messages.push_back(options);
