@@ -2,6 +2,7 @@
 # the program, its icons under the bundle identifier in the folders of their real pixel sizes, and
 # a desktop entry that desktop-file-validate accepts and that starts the program with that icon.
 # cmake -DBUILD_DIR=... -DPREFIX=... -DIDENTIFIER=... -DDESKTOP_FILE_VALIDATE=... -P install_test.cmake
+cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -58,12 +59,20 @@ set(entry "${PREFIX}/share/applications/${IDENTIFIER}.desktop")
 if(NOT EXISTS "${entry}")
   list(APPEND failures "${entry} is missing")
 else()
-  file(STRINGS "${entry}" lines)
-  foreach(expected IN ITEMS "Type=Application" "Name=Keplin" "Exec=keplin" "Icon=${IDENTIFIER}" "Categories=Utility;")
-    if(NOT expected IN_LIST lines)
-      list(APPEND failures "${entry} has no line ${expected}")
+  file(READ "${entry}" entry_text)
+  # A macro, not a list of lines: CMake would split "Utility;" as a list.
+  macro(expect_entry_line line)
+    string(FIND "\n${entry_text}" "\n${line}\n" at)
+    if(at EQUAL -1)
+      string(REPLACE ";" "\\;" shown "${line}")
+      list(APPEND failures "${entry} has no line ${shown}")
     endif()
-  endforeach()
+  endmacro()
+  expect_entry_line("Type=Application")
+  expect_entry_line("Name=Keplin")
+  expect_entry_line("Exec=keplin")
+  expect_entry_line("Icon=${IDENTIFIER}")
+  expect_entry_line("Categories=Utility;")
   if(NOT DESKTOP_FILE_VALIDATE)
     list(APPEND failures "desktop-file-validate is missing (Debian package desktop-file-utils)")
   else()
