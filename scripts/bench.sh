@@ -2,7 +2,9 @@
 # Builds and runs the benchmarks: the Google Benchmarks, then those that drive the real program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --tests
+source scripts/test-node.sh
+use_test_node
 scripts/build.sh
 build_dir="${KEPLIN_BUILD_DIR:-build}"
 export KEPLIN_BUILD_DIR="$(cd "$build_dir" && pwd)"

@@ -1,37 +1,44 @@
 #!/usr/bin/env bash
-# Installs what Keplin needs to build, run and test on Debian 12: Debian packages, then the npm
-# packages pinned in package-lock.json.
+# Installs what Keplin needs to build and run on Debian 12: Debian packages, then the npm packages
+# pinned in package-lock.json. With --tests, also what the tests need, Node.js 20 among it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+for_tests=false
+[ "${1:-}" = "--tests" ] && for_tests=true
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+apt_updated=false
+apt_install() {
+  if ! $apt_updated; then $sudo apt-get update -qq; apt_updated=true; fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$@"
+}
+
+# Node.js first, so that a machine that cannot have the one it needs says so before the long install.
+# Node.js may come from elsewhere than Debian (with its own npm); only a machine without it gets Debian's.
+node_packages=()
+command -v node >/dev/null 2>&1 || node_packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || node_packages+=(npm)
+if ((${#node_packages[@]})); then apt_install "${node_packages[@]}"; fi
+if $for_tests; then
+  source scripts/test-node.sh
+  use_test_node
+fi
 
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   webkit2gtk-driver xvfb xauth openbox wmctrl xdotool xclip x11-utils imagemagick
-  python3-gi gir1.2-gtk-3.0
+  python3-gi gir1.2-gtk-3.0 desktop-file-utils
   fonts-noto-cjk
 )
-
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
-# Node.js may come from elsewhere than Debian (with its own npm); only a machine without it gets Debian's.
-command -v node >/dev/null 2>&1 || missing+=(nodejs)
-command -v npm >/dev/null 2>&1 || missing+=(npm)
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-
-node_major=$(node -p 'process.versions.node.split(".")[0]')
-if [ "$node_major" -lt 20 ]; then
-  echo "Keplin's tests need Node.js 20 or newer; this machine has $(node --version)." >&2
-  exit 1
-fi
+if ((${#missing[@]})); then apt_install "${missing[@]}"; fi
 
 # npm's own version may be newer than Debian's node package; either installs from the lockfile.
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit tests (CTest), then the end-to-end tests of the
-# real program, each test file in an X display of its own.
+# real program, each test file in an X display of its own. Warnings fail the build here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh
+scripts/setup.sh --tests
+source scripts/test-node.sh
+use_test_node
+KEPLIN_WERROR=ON scripts/build.sh
 build_dir="${KEPLIN_BUILD_DIR:-build}"
 export KEPLIN_BUILD_DIR="$(cd "$build_dir" && pwd)"
 
