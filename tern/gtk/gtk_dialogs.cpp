@@ -67,31 +67,37 @@ void on_response(GtkWidget* dialog, Done done) {
       held, [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags(0));
 }
 
-// GTK asks before replacing a file only about the name as it stands in the dialog. A name that
-// completion changes is put back into the dialog and the answer asked for anew, so GTK's own
-// question, and its keeping the dialog open on a no, covers the completed name too.
-void complete_before_answer(GtkWidget* dialog, NativeDialogs::CompleteName complete) {
-  using Complete = NativeDialogs::CompleteName;
+// Asks, as GTK itself does for the name as typed, whether an existing file may be replaced.
+bool replace_confirmed(GtkWindow* parent, const std::filesystem::path& path) {
+  GtkWidget* question = gtk_message_dialog_new(
+      parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+      "A file named \u201c%s\u201d already exists.  Do you want to replace it?", path.filename().c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question),
+                                           "The file already exists in \u201c%s\u201d.  Replacing it will overwrite "
+                                           "its contents.",
+                                           path.parent_path().filename().c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(question), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", GTK_RESPONSE_ACCEPT,
+                         nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
+  const gint answer = gtk_dialog_run(GTK_DIALOG(question));
+  gtk_widget_destroy(question);
+  return answer == GTK_RESPONSE_ACCEPT;
+}
+
+// GTK asks before replacing a file only about the name as it stands in the dialog. When completion
+// (an added extension) makes it the name of another, existing file, that file gets the same
+// question here, while the dialog is still open; a no keeps it open, as GTK's own does.
+void confirm_completed_name(GtkWidget* dialog, std::shared_ptr<const NativeDialogs::CompleteName> complete) {
+  using Complete = std::shared_ptr<const NativeDialogs::CompleteName>;
   g_signal_connect_data(
       dialog, "response", G_CALLBACK(+[](GtkDialog* self, gint response, gpointer data) {
         if (response != GTK_RESPONSE_ACCEPT) return;
-        auto* chooser = GTK_FILE_CHOOSER(self);
-        GCharPtr chosen(gtk_file_chooser_get_filename(chooser));
+        GCharPtr chosen(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(self)));
         if (!chosen) return;
-        const std::filesystem::path completed = (*static_cast<Complete*>(data))(chosen.get());
-        if (completed == chosen.get()) return;
-        g_signal_stop_emission_by_name(self, "response");
-        gtk_file_chooser_set_current_folder(chooser, completed.parent_path().c_str());
-        gtk_file_chooser_set_current_name(chooser, completed.filename().c_str());
-        // From the main loop, as GTK itself answers once it has looked at the file.
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT,
-            [](gpointer again) {
-              if (gtk_widget_get_visible(GTK_WIDGET(again)))
-                gtk_dialog_response(GTK_DIALOG(again), GTK_RESPONSE_ACCEPT);
-              return G_SOURCE_REMOVE;
-            },
-            g_object_ref(self), g_object_unref);
+        const std::filesystem::path completed = (**static_cast<Complete*>(data))(chosen.get());
+        std::error_code error;
+        if (completed == chosen.get() || !std::filesystem::exists(completed, error)) return;
+        if (!replace_confirmed(GTK_WINDOW(self), completed)) g_signal_stop_emission_by_name(self, "response");
       }),
       new Complete(std::move(complete)), [](gpointer data, GClosure*) { delete static_cast<Complete*>(data); },
       GConnectFlags(0));
@@ -114,11 +120,12 @@ void GtkDialogs::pick(const FileDialogOptions& options, PathsDone done) {
 void GtkDialogs::save(const FileDialogOptions& options, CompleteName complete, PathDone done) {
   GtkWidget* dialog = make_chooser(parent_(), GTK_FILE_CHOOSER_ACTION_SAVE, options, "_Save");
   gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog), TRUE);
-  complete_before_answer(dialog, std::move(complete));  // before the handler that answers
-  on_response(dialog, [done = std::move(done)](GtkDialog* chooser, gint response) {
+  auto completion = std::make_shared<const CompleteName>(std::move(complete));
+  confirm_completed_name(dialog, completion);  // before the handler that answers
+  on_response(dialog, [completion, done = std::move(done)](GtkDialog* chooser, gint response) {
     if (response != GTK_RESPONSE_ACCEPT) return done(std::nullopt);
     GCharPtr path(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)));
-    done(path ? std::optional<std::string>(path.get()) : std::nullopt);
+    done(path ? std::optional<std::string>((*completion)(path.get())) : std::nullopt);
   });
   gtk_widget_show(dialog);
 }

@@ -23,6 +23,7 @@ import {
   editorValues,
   isHidden,
   keysTo,
+  newDialogWindow,
   mirrorHolds,
   mirrorPath,
   openCard,
@@ -456,12 +457,8 @@ describe('CSV export and import', () => {
     assert.equal(readFileSync(join(files, 'backup.csv'), 'utf8').split('\n').length, 2);
   });
 
-  /** Waits for a window of the program that is not among `known`: the dialog's own question. */
-  async function newWindow(known) {
-    return waitFor(async () => (await visibleWindows(session)).find((id) => !known.includes(id)), {
-      what: 'the question whether to replace the file',
-    });
-  }
+  /** Waits for the save dialog's own question whether to replace the file. */
+  const newWindow = (known) => newDialogWindow(session, known, 'the question whether to replace the file');
 
   for (const typed of ['kept', 'kept.csv']) {
     test(`a file named as "${typed}" is replaced only after a yes, and a no keeps the dialog open`, async () => {

@@ -265,6 +265,22 @@ export async function visibleWindows(session) {
   return out.trim().split('\n').filter(Boolean);
 }
 
+/**
+ * Waits for a dialog window of the program that is not among `known`. Only windows that declare
+ * themselves dialogs count: a pop-up such as a file chooser's completion list may show up late,
+ * and a key meant for the dialog would otherwise go to it.
+ */
+export async function newDialogWindow(session, known, what) {
+  return waitFor(async () => {
+    for (const id of await visibleWindows(session)) {
+      if (known.includes(id)) continue;
+      const type = await sh('xprop', ['-id', id, '_NET_WM_WINDOW_TYPE'], onDisplay(session)).catch(() => '');
+      if (type.includes('_NET_WM_WINDOW_TYPE_DIALOG')) return id;
+    }
+    return undefined;
+  }, { what });
+}
+
 /** Waits for a window of the program whose title is exactly `title`. */
 export async function windowTitled(session, title) {
   return waitFor(async () => {
