@@ -27,12 +27,14 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  gtk_init(&argc, &argv);
   const bool engine_default = argc == 3 && std::string_view(argv[1]) == "--engine-default";
   if (argc != 2 && !engine_default) {
     g_printerr("usage: %s [--engine-default] FOLDER/index.html\n", argv[0]);
     return 2;
   }
+  const auto compositing =
+      engine_default ? tern::gtk::CompositingChoice::engine_default : tern::gtk::settle_compositing();
+  gtk_init(&argc, &argv);
   WebKitWebContext* context = webkit_web_context_get_default();
   const bool automation = g_getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
   if (automation) {
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
   }
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);  // the page's module script
-  if (!engine_default) tern::gtk::apply_compositing_choice(settings);
+  tern::gtk::apply_compositing_choice(settings, compositing);
   the_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
                                           "is-controlled-by-automation", automation, nullptr));
   g_object_unref(settings);

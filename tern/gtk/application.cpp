@@ -11,6 +11,7 @@
 #include "tern/gtk/file_drop.hpp"
 #include "tern/gtk/ipc_scheme.hpp"
 #include "tern/gtk/main_thread.hpp"
+#include "tern/gtk/rendering_choice.hpp"
 #include "tern/gtk/window.hpp"
 
 namespace tern::gtk {
@@ -71,6 +72,7 @@ WebKitWebView* Application::create_web_view(const WindowConfig& config) {
   webkit_settings_set_enable_developer_extras(settings.get(), config.devtools.value_or(false));
   webkit_settings_set_enable_javascript(settings.get(), !config.javascript_disabled);
   webkit_settings_set_javascript_can_access_clipboard(settings.get(), TRUE);
+  apply_compositing_choice(settings.get(), compositing_);
   if (config.user_agent) webkit_settings_set_user_agent(settings.get(), config.user_agent->c_str());
   // Must be set at construction: WebDriver only drives views created as automation-controlled.
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
@@ -130,6 +132,7 @@ void Application::emit(const RunEvent& event) {
 }
 
 void Application::run() {
+  compositing_ = settle_compositing();
   if (!gtk_init_check(nullptr, nullptr)) fatal_stop("Failed to setup app: cannot open the display");
 
   const auto& identifier = context_.config.identifier;

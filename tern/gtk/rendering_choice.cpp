@@ -12,6 +12,7 @@ namespace tern::gtk {
 namespace {
 
 // The engine reads these itself: a value other than "0" disables or forces compositing.
+// The first is the one that `settle_compositing` sets.
 constexpr std::array<const char*, 2> engine_compositing_variables{"WEBKIT_DISABLE_COMPOSITING_MODE",
                                                                   "WEBKIT_FORCE_COMPOSITING_MODE"};
 
@@ -51,8 +52,14 @@ RenderingFacts rendering_facts() {
   return facts;
 }
 
-void apply_compositing_choice(WebKitSettings* settings) {
-  if (choose_compositing(rendering_facts()) == CompositingChoice::never)
+CompositingChoice settle_compositing() {
+  const auto choice = choose_compositing(rendering_facts());
+  if (choice == CompositingChoice::never) g_setenv(engine_compositing_variables[0], "1", TRUE);
+  return choice;
+}
+
+void apply_compositing_choice(WebKitSettings* settings, CompositingChoice choice) {
+  if (choice == CompositingChoice::never)
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
