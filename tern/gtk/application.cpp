@@ -90,13 +90,15 @@ WebKitWebView* Application::create_web_view(const WindowConfig& config) {
 Result<void> Application::open_windows() {
   for (const auto& config : context_.config.app.windows) {
     if (!config.create) continue;
-    GtkWindow* window = create_window(config, context_.default_window_icon);
+    // The load starts the web process, whose own start-up is the longest step before the first
+    // frame: it goes first, and the window is made while that process starts.
     WebKitWebView* view = create_web_view(config);
+    std::string address = std::string(page_origin) + "/" + config.url;
+    webkit_web_view_load_uri(view, address.c_str());
+    GtkWindow* window = create_window(config, context_.default_window_icon);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
     windows_.push_back({config.label, window, view});
-    std::string address = std::string(page_origin) + "/" + config.url;
-    webkit_web_view_load_uri(view, address.c_str());
     if (config.visible) gtk_widget_show_all(GTK_WIDGET(window));
   }
   if (windows_.empty()) return make_error("the configuration creates no window");
