@@ -3,7 +3,8 @@
 // the X server's pixels by keplin_paint_probe. Keplin runs beside the minimal web view, which shows
 // the same staged page from a folder (with Keplin's compositing choice, and with the engine's
 // default), and beside Chromium's app window on the same files when `chromium` is installed; the
-// programs take turns, round after round, each start in a fresh home. Prints medians, the ratios of
+// programs take turns, round after round, each start in a fresh home. KEPLIN_BASELINE names another
+// build of Keplin to run beside them. Prints medians, the ratios of
 // Keplin to the others, and the memory of each whole process tree two seconds after the list showed.
 import { execFileSync, execFile } from 'node:child_process';
 import { rmSync } from 'node:fs';
@@ -45,6 +46,8 @@ function programs(page) {
       command: () => [minimalWebview, '--engine-default', index],
     },
   ];
+  // Another build of Keplin, such as one of an earlier commit, to hold this one against.
+  if (process.env.KEPLIN_BASELINE) list.push({ name: 'Keplin baseline', command: () => [process.env.KEPLIN_BASELINE] });
   if (chromiumPresent()) {
     list.push({
       name: 'Chromium app',
