@@ -11,7 +11,7 @@ import { rmSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { buildDir, keplinBinary, makeHome } from '../tests/e2e/harness.mjs';
+import { buildDir, environmentFor, keplinBinary, makeHome } from '../tests/e2e/harness.mjs';
 import { minimalWebview, stagePageOutsideKeplin } from './support/outside_keplin.mjs';
 
 const rounds = Number(process.env.ROUNDS ?? 15);
@@ -65,16 +65,8 @@ function programs(page) {
 
 async function startOnce(program) {
   const home = makeHome();
-  const env = {
-    ...process.env,
-    HOME: home.home,
-    XDG_CONFIG_HOME: home.configHome,
-    XDG_DATA_HOME: home.dataHome,
-    XDG_CACHE_HOME: home.cacheHome,
-    XDG_STATE_HOME: home.stateHome,
-    XDG_RUNTIME_DIR: home.runtimeDir,
-    NO_AT_BRIDGE: '1',
-  };
+  // A start as a person's: Mesa may write its shader cache into the (fresh) home.
+  const env = environmentFor(home, { MESA_SHADER_CACHE_DISABLE: undefined });
   try {
     const { stdout } = await run(join(buildDir, 'keplin_paint_probe'), [
       '--header', header, '--list', emptyNotice, '--background', darkBackground, '--settle-ms', '2000',
