@@ -38,8 +38,8 @@ TEST(BrotliStream, DecodesWhatWasEncodedAcrossBufferBoundaries) {
 TEST(BrotliStream, DecodesTheSameWhateverSizeIsGiven) {
   for (const auto& plain : {random_text(30000), std::string(30000, 'a'), std::string()}) {
     const auto stored = brotli_compress(plain);
-    for (std::size_t given : {plain.size(), std::size_t{0}, std::size_t{1}, plain.size() / 2, plain.size() + 1,
-                              plain.size() * 3}) {
+    for (std::size_t given :
+         {plain.size(), std::size_t{0}, std::size_t{1}, plain.size() / 2, plain.size() + 1, plain.size() * 3}) {
       EXPECT_EQ(decode_brotli_stream(stored, given), bytes_of(plain)) << "size " << plain.size() << ", given " << given;
     }
   }
