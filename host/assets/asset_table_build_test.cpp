@@ -29,6 +29,13 @@ TEST(AssetTableBuild, EveryFileIsServedUnchanged) {
   }
 }
 
+TEST(AssetTableBuild, EveryEntryKnowsTheSizeOfItsFile) {
+  const auto files = files_by_key(KEPLIN_TABLE_FIXTURE);
+  for (const auto& entry : fixture_asset_descriptor().assets.entries) {
+    EXPECT_EQ(entry.value.plain_size, files.at(std::string(entry.key)).size()) << entry.key;
+  }
+}
+
 TEST(AssetTableBuild, EveryKeyHasAPositionOfItsOwn) {
   const auto descriptor = fixture_asset_descriptor();
   const auto& map = descriptor.assets;

@@ -82,7 +82,7 @@ TEST_F(KeplinAssetsTest, StreamCutShortIsNone) {
   auto descriptor = asset_descriptor();
   std::vector<tern::assets::AssetEntry> entries(descriptor.assets.entries.begin(), descriptor.assets.entries.end());
   for (auto& entry : entries) {
-    entry.value = entry.value.first(entry.value.size() - 1);
+    entry.value.bytes = entry.value.bytes.first(entry.value.bytes.size() - 1);
   }
   descriptor.assets.entries = entries;
   const tern::assets::AssetProvider cut{descriptor};

@@ -15,6 +15,7 @@
 #include "tern/gtk/ipc_scheme.hpp"
 #include "tern/gtk/main_thread.hpp"
 #include "tern/gtk/page_process_recovery.hpp"
+#include "tern/gtk/rendering_choice.hpp"
 #include "tern/gtk/window.hpp"
 
 namespace tern::gtk {
@@ -82,6 +83,7 @@ WebKitWebView* Application::create_web_view(const WindowConfig& config) {
   webkit_settings_set_enable_developer_extras(settings.get(), config.devtools.value_or(false));
   webkit_settings_set_enable_javascript(settings.get(), !config.javascript_disabled);
   webkit_settings_set_javascript_can_access_clipboard(settings.get(), TRUE);
+  apply_compositing_choice(settings.get(), compositing_);
   if (config.user_agent) webkit_settings_set_user_agent(settings.get(), config.user_agent->c_str());
   // Must be set at construction: WebDriver only drives views created as automation-controlled.
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
@@ -100,13 +102,15 @@ WebKitWebView* Application::create_web_view(const WindowConfig& config) {
 Result<void> Application::open_windows() {
   for (const auto& config : context_.config.app.windows) {
     if (!config.create) continue;
-    GtkWindow* window = create_window(config, context_.default_window_icon);
+    // The load starts the web process, whose own start-up is the longest step before the first
+    // frame: it goes first, and the window is made while that process starts.
     WebKitWebView* view = create_web_view(config);
+    std::string address = std::string(page_origin) + "/" + config.url;
+    webkit_web_view_load_uri(view, address.c_str());
+    GtkWindow* window = create_window(config, context_.default_window_icon);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), this);
     windows_.push_back({config.label, window, view});
-    std::string address = std::string(page_origin) + "/" + config.url;
-    webkit_web_view_load_uri(view, address.c_str());
     if (config.visible) gtk_widget_show_all(GTK_WIDGET(window));
   }
   if (windows_.empty()) return make_error("the configuration creates no window");
@@ -154,6 +158,7 @@ void Application::end_web_engine() {
 }
 
 void Application::run() {
+  compositing_ = settle_compositing();
   if (!gtk_init_check(nullptr, nullptr)) fatal_stop("Failed to setup app: cannot open the display");
 
   const auto& identifier = context_.config.identifier;

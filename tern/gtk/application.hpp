@@ -15,6 +15,7 @@
 #include "tern/core/result.hpp"
 #include "tern/core/task_runtime.hpp"
 #include "tern/gtk/gtk_dialogs.hpp"
+#include "tern/gtk/rendering_choice.hpp"
 
 namespace tern::gtk {
 
@@ -65,6 +66,7 @@ class Application final : public AppHandle {
   };
   std::vector<OpenWindow> windows_;
   bool automation_ = false;
+  CompositingChoice compositing_ = CompositingChoice::engine_default;
   GMainLoop* loop_ = nullptr;
 };
 

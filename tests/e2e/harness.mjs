@@ -3,7 +3,7 @@
 import { spawn, execFile } from 'node:child_process';
 import { mkdtempSync, mkdirSync, readFileSync, writeFileSync, rmSync, chmodSync } from 'node:fs';
 import { constants, tmpdir } from 'node:os';
-import { join, resolve, dirname } from 'node:path';
+import { basename, join, resolve, dirname } from 'node:path';
 import { createServer } from 'node:net';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -163,9 +163,10 @@ export { waitFor };
 
 /**
  * Starts Keplin under WebKitWebDriver in `home` (a fresh one when not given) and waits until the
- * page has loaded. Returns the driver, the home, the program's pid and `quit()`.
+ * page has loaded. Returns the driver, the home, the program's pid and `quit()`. The benchmarks
+ * start another program that allows automation as Keplin does with `binary` and `args`.
  */
-export async function launch({ home = makeHome(), env = {}, keepHome = false } = {}) {
+export async function launch({ home = makeHome(), env = {}, keepHome = false, binary = keplinBinary, args = [] } = {}) {
   if (!process.env.DISPLAY) throw new Error('DISPLAY is not set: run the end-to-end tests through scripts/test.sh');
   const port = await freePort();
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
@@ -182,7 +183,7 @@ export async function launch({ home = makeHome(), env = {}, keepHome = false } =
   let driver;
   try {
     driver = await WebDriver.createSession(executor, {
-      'webkitgtk:browserOptions': { binary: keplinBinary, args: [] },
+      'webkitgtk:browserOptions': { binary, args },
     });
   } catch (error) {
     driverProcess.kill('SIGKILL');
@@ -194,7 +195,9 @@ export async function launch({ home = makeHome(), env = {}, keepHome = false } =
       what: 'the page to load',
     });
     pid = await waitFor(async () => {
-      const { stdout } = await run('pgrep', ['-P', String(driverProcess.pid), '-x', 'keplin']);
+      // The kernel keeps the first 15 characters of a process's name.
+      const name = basename(binary).slice(0, 15);
+      const { stdout } = await run('pgrep', ['-P', String(driverProcess.pid), '-x', name]);
       return Number(stdout.trim().split('\n')[0]) || undefined;
     }, { what: 'the keplin process' });
   } catch (error) {

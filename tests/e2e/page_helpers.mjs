@@ -366,12 +366,12 @@ export async function clipboard(session) {
  * Launches the program as the harness does, on a display of its own, and waits until its first
  * start has settled. A home made here is removed at `quit()`, once the display has gone too.
  */
-export async function startKeplin({ home, env = {} } = {}) {
+export async function startKeplin({ home, env = {}, binary, args } = {}) {
   const own = home ?? makeHome();
   const screen = await startDisplay();
   let session;
   try {
-    session = await launch({ home: own, env: { ...env, DISPLAY: screen.display }, keepHome: true });
+    session = await launch({ home: own, env: { ...env, DISPLAY: screen.display }, keepHome: true, binary, args });
   } catch (error) {
     await screen.stop();
     if (!home) own.remove();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -17,11 +18,18 @@ struct CspHash {
   std::string_view text;
 };
 
-/// One embedded file: its path key and its bytes as a single Brotli stream.
-using AssetEntry = PerfectHashEntry<std::span<const std::uint8_t>>;
+/// One embedded file as stored: its bytes as a single Brotli stream, and the size they decode to
+/// (0 when not known), which lets the file be decoded in one go into a buffer of the right size.
+struct StoredAsset {
+  std::span<const std::uint8_t> bytes;
+  std::size_t plain_size = 0;
+};
+
+/// One embedded file: its path key and its stored form.
+using AssetEntry = PerfectHashEntry<StoredAsset>;
 
 /// Embedded files by path key.
-using AssetMap = PerfectHashMap<std::span<const std::uint8_t>>;
+using AssetMap = PerfectHashMap<StoredAsset>;
 
 /// Extra content-security hashes by page key.
 using PageCspMap = PerfectHashMap<std::span<const CspHash>>;

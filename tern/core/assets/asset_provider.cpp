@@ -9,7 +9,7 @@ std::optional<std::vector<std::uint8_t>> AssetProvider::get(std::string_view key
   if (entry == nullptr) {
     return std::nullopt;
   }
-  return decode_brotli_stream(entry->value);
+  return decode_brotli_stream(entry->value.bytes, entry->value.plain_size);
 }
 
 std::vector<CspHash> AssetProvider::csp_hashes(std::string_view page_key) const {

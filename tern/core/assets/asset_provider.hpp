@@ -20,7 +20,7 @@ class AssetProvider {
   /// when the key is not in the table or its stream does not decode.
   std::optional<std::vector<std::uint8_t>> get(std::string_view key) const;
 
-  /// Every entry in table order, with its stored (still compressed) bytes.
+  /// Every entry in table order, with its stored (still compressed) bytes and their decoded size.
   std::span<const AssetEntry> iterate() const noexcept { return descriptor_.assets.entries; }
 
   /// The global content-security hashes, then those of `page_key`, if any.

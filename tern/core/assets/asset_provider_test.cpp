@@ -39,7 +39,7 @@ class AssetProviderTest : public ::testing::Test {
     }
     stored[3].resize(stored[3].size() / 2);
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      entries.push_back({keys[i], stored[i]});
+      entries.push_back({keys[i], {stored[i], contents[i].size()}});
     }
   }
 
@@ -76,7 +76,7 @@ TEST_F(AssetProviderTest, IterateYieldsStoredStreamsInTableOrder) {
   ASSERT_EQ(all.size(), keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(all[i].key, keys[i]);
-    EXPECT_TRUE(std::equal(all[i].value.begin(), all[i].value.end(), stored[i].begin(), stored[i].end()));
+    EXPECT_TRUE(std::equal(all[i].value.bytes.begin(), all[i].value.bytes.end(), stored[i].begin(), stored[i].end()));
   }
 }
 

@@ -40,7 +40,7 @@ class AssetServingTest : public ::testing::Test {
       stored.push_back(brotli_compress(key));
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
-      entries.push_back({keys[i], stored[i]});
+      entries.push_back({keys[i], {stored[i], keys[i].size()}});
     }
   }
 

@@ -19,7 +19,7 @@ AssetTable build_table(const std::vector<AssetFile>& files) {
   table.map_key = layout.key;
   table.pairs = std::move(layout.pairs);
   for (const auto index : layout.key_at_position) {
-    table.entries.push_back({files[index].key, brotli_encode(files[index].bytes)});
+    table.entries.push_back({files[index].key, brotli_encode(files[index].bytes), files[index].bytes.size()});
   }
   // `files` is sorted by key, so the hashes come out in key order.
   for (const auto& file : files) {

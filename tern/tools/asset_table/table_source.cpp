@@ -62,7 +62,8 @@ void write_table_source(std::ostream& out, const AssetTable& table, std::string_
   if (!table.entries.empty()) {
     out << "constexpr tern::assets::AssetEntry asset_entries[] = {\n";
     for (std::size_t i = 0; i < table.entries.size(); ++i) {
-      out << "    {" << string_view_of(table.entries[i].key) << ", stored_" << i << "},\n";
+      out << "    {" << string_view_of(table.entries[i].key) << ", {stored_" << i << ", " << table.entries[i].plain_size
+          << "u}},\n";
     }
     out << "};\n\n";
   }

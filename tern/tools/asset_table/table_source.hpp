@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -15,6 +16,7 @@ struct AssetTable {
   struct Entry {
     std::string key;
     std::vector<std::uint8_t> stored;
+    std::size_t plain_size = 0;
   };
   struct ScriptHash {
     std::string key;
