@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 
+#include "tern/groups/started_environment.hpp"
+
 namespace tern::groups {
 namespace {
 
 GObjectPtr<GSubprocess> start(const ProgramLaunch& launch, GSubprocessFlags flags, std::string& error_text) {
   GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(flags));
   if (launch.cwd) g_subprocess_launcher_set_cwd(launcher.get(), launch.cwd->c_str());
+  restore_started_environment(launcher.get());
   for (const auto& [name, value] : launch.env)
     g_subprocess_launcher_setenv(launcher.get(), name.c_str(), value.c_str(), TRUE);
 

@@ -4,13 +4,16 @@
 #include <gio/gio.h>
 
 #include "tern/core/glib_ptr.hpp"
+#include "tern/groups/started_environment.hpp"
 
 namespace tern::groups {
 
 Result<void> launch_uri(const std::string& uri, const std::optional<std::string>& application) {
+  GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+  restore_started_environment(context.get());
   GErrorOut error;
   if (!application) {
-    if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, error.out())) return make_error(error.message());
+    if (!g_app_info_launch_default_for_uri(uri.c_str(), context.get(), error.out())) return make_error(error.message());
     return {};
   }
   // Only an installed application can be named: the page never gets to choose a command line.
@@ -18,7 +21,8 @@ Result<void> launch_uri(const std::string& uri, const std::optional<std::string>
   GObjectPtr<GDesktopAppInfo> app(g_desktop_app_info_new(desktop_id.c_str()));
   if (!app) return make_error("no installed application is named " + *application);
   GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
-  if (!g_app_info_launch_uris(G_APP_INFO(app.get()), &uris, nullptr, error.out())) return make_error(error.message());
+  if (!g_app_info_launch_uris(G_APP_INFO(app.get()), &uris, context.get(), error.out()))
+    return make_error(error.message());
   return {};
 }
 

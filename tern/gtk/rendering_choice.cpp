@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "tern/core/own_environment.hpp"
+
 namespace tern::gtk {
 
 namespace {
@@ -54,7 +56,7 @@ RenderingFacts rendering_facts() {
 
 CompositingChoice settle_compositing() {
   const auto choice = choose_compositing(rendering_facts());
-  if (choice == CompositingChoice::never) g_setenv(engine_compositing_variables[0], "1", TRUE);
+  if (choice == CompositingChoice::never) set_own_variable(engine_compositing_variables[0], "1");
   return choice;
 }
 

@@ -32,7 +32,8 @@ RenderingFacts rendering_facts();
 
 /// Chooses for this machine. For `never` it also sets the engine's own WEBKIT_DISABLE_COMPOSITING_MODE
 /// in the process's environment: the per-view policy alone still leaves the engine probing GL through
-/// GTK (a software GL context, on the main thread) before its first web process starts. Call it once,
+/// GTK (a software GL context, on the main thread) before its first web process starts. Programs
+/// started for the person do not get it (see `set_own_variable`). Call it once,
 /// before GTK or WebKit is touched and before any thread that reads the environment runs.
 CompositingChoice settle_compositing();
 
