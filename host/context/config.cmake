@@ -2,6 +2,8 @@
 # either can be rebuilt without the other.
 add_library(keplin_config STATIC "${CMAKE_CURRENT_LIST_DIR}/keplin_config.cpp")
 target_link_libraries(keplin_config PUBLIC tern_core)
+# One bundle identifier for the program and for what the installation names after it.
+target_compile_definitions(keplin_config PRIVATE "KEPLIN_IDENTIFIER=\"${KEPLIN_IDENTIFIER}\"")
 
 if(TARGET GTest::gtest_main)
   add_executable(keplin_config_tests "${CMAKE_CURRENT_LIST_DIR}/keplin_config_test.cpp")

@@ -29,7 +29,7 @@ tern::Config make_config() {
   tern::Config config;
   config.product_name = product_name;
   config.version = version_text;
-  config.identifier = "com.tolvi.keplin";
+  config.identifier = KEPLIN_IDENTIFIER;
   config.app.windows = {main_window()};
   config.app.global_bridge = true;
   config.build.frontend_dist = "../src";

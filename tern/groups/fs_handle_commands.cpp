@@ -18,10 +18,11 @@
 namespace tern::groups {
 namespace {
 
+std::string invalid_rid(std::string_view shown) { return "Resource id " + std::string(shown) + " is invalid."; }
+
 // An id that no resource can have is refused whole, never cut down to one that might exist.
 Result<std::uint32_t> rid_value(std::uint64_t rid) {
-  if (rid > std::numeric_limits<std::uint32_t>::max())
-    return make_error("Resource id " + std::to_string(rid) + " is invalid.");
+  if (rid > std::numeric_limits<std::uint32_t>::max()) return make_error(invalid_rid(std::to_string(rid)));
   return static_cast<std::uint32_t>(rid);
 }
 
@@ -37,7 +38,7 @@ Result<std::uint32_t> rid_arg(const InvokeRequest& request) {
     auto [stop, error] = std::from_chars(header->data(), end, rid);
     if (header->empty() || error == std::errc::invalid_argument || stop != end)
       return make_error(invalid_args("rid", request.command, "not a resource id: " + *header));
-    if (error == std::errc::result_out_of_range) return make_error("Resource id " + *header + " is invalid.");
+    if (error == std::errc::result_out_of_range) return make_error(invalid_rid(*header));
     return rid_value(rid);
   }
   auto rid = required_unsigned(request, "rid");
@@ -51,7 +52,7 @@ Result<T*> resource_of(FsCall& call, std::shared_ptr<FsResource>& holder) {
   if (!rid) return make_error(rid.error());
   holder = call.state.resources.get(*rid);
   T* resource = holder ? std::get_if<T>(holder.get()) : nullptr;
-  if (resource == nullptr) return make_error("Resource id " + std::to_string(*rid) + " is invalid.");
+  if (resource == nullptr) return make_error(invalid_rid(std::to_string(*rid)));
   return resource;
 }
 

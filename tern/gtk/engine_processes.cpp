@@ -1,6 +1,7 @@
 #include "tern/gtk/engine_processes.hpp"
 
 #include <glib.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tern::gtk {
 namespace {
@@ -35,8 +37,8 @@ std::optional<ProcessStatus> status_of(const std::filesystem::path& stat_file) {
   return status;
 }
 
-}  // namespace
-
+// The web engine's helper processes (page, network) that this process started and that still run;
+// one that has ended but is not yet reaped counts as ended.
 std::vector<pid_t> running_engine_processes() {
   std::vector<pid_t> found;
   const pid_t self = getpid();
@@ -51,6 +53,8 @@ std::vector<pid_t> running_engine_processes() {
   }
   return found;
 }
+
+}  // namespace
 
 bool wait_for_engine_processes(std::chrono::milliseconds bound) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
