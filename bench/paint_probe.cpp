@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -32,6 +31,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tern/core/process_status.hpp"
 
 extern char** environ;
 
@@ -196,20 +197,8 @@ class ScreenGrabber {
 /// The process and every descendant, found through the parents that /proc names.
 std::vector<pid_t> process_tree(pid_t root) {
   std::vector<std::pair<pid_t, pid_t>> parents;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    parents.emplace_back(static_cast<pid_t>(std::stoi(name)), parent);
-  }
+  for (const pid_t pid : tern::process_ids())
+    if (const auto status = tern::process_status(pid)) parents.emplace_back(pid, status->parent);
   std::vector<pid_t> tree{root};
   for (std::size_t i = 0; i < tree.size(); ++i)
     for (const auto& [pid, parent] : parents)
@@ -242,11 +231,8 @@ Memory memory_of(const std::vector<pid_t>& tree) {
 }
 
 bool alive(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const auto close = line.rfind(')');
-  return close != std::string::npos && line.size() > close + 2 && line[close + 2] != 'Z';
+  const auto status = tern::process_status(pid);
+  return status && status->state != 'Z';
 }
 
 /// Asks the program to end, then ends whatever of its tree is left; reaps the program itself.
