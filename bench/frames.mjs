@@ -8,17 +8,12 @@ import { rmSync } from 'node:fs';
 import { By } from 'selenium-webdriver';
 import { button, page, restartPage, startKeplin } from '../tests/e2e/page_helpers.mjs';
 import { waitFor } from '../tests/e2e/harness.mjs';
+import { median } from './support/median.mjs';
 import { minimalWebview, stagePageOutsideKeplin } from './support/outside_keplin.mjs';
 
 const runs = Number(process.env.RUNS ?? 7);
 const transition = 300;
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
 
 function records(count) {
   return Array.from({ length: count }, (_, n) => ({

@@ -12,6 +12,7 @@ import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { buildDir, environmentFor, keplinBinary, makeHome } from '../tests/e2e/harness.mjs';
+import { median } from './support/median.mjs';
 import { minimalWebview, stagePageOutsideKeplin } from './support/outside_keplin.mjs';
 
 const rounds = Number(process.env.ROUNDS ?? 15);
@@ -20,12 +21,6 @@ const run = promisify(execFile);
 const header = '00998a';  // the logo tile, the same in both themes
 const emptyNotice = '1e2130';  // the empty-list notice's circle
 const darkBackground = '011411';
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
 
 function chromiumPresent() {
   try {

@@ -70,11 +70,12 @@ function fieldText(value) {
 }
 
 // Told once per start: an unreadable list would otherwise look like an empty book.
-function reportUnreadableList() {
+function readAccountsAtStart() {
   try {
-    readAccounts();
-  } catch {
+    return readAccounts();
+  } catch (e) {
     alert(UNREADABLE_LIST_MESSAGE);
+    throw e;
   }
 }
 
@@ -372,10 +373,11 @@ function onCardControl(event) {
   if (type === event.type) act(event, Number(card.id.slice('card-'.length)));
 }
 
-function renderList() {
+// A caller that has just read the stored list passes it, sparing a second read and parse.
+function renderList(accounts) {
   const listElement = document.getElementById('list');
   if (!listElement) return;
-  const accounts = readAccounts();
+  accounts ??= readAccounts();
   listElement.replaceChildren();
   // One insertion: the styling library rescans the document once per batch of added nodes.
   const cards = document.createDocumentFragment();
@@ -892,8 +894,7 @@ if (bridgeReady) {
 
   document.addEventListener('DOMContentLoaded', () => {
     drawIcons();
-    reportUnreadableList();
-    renderList();
+    renderList(readAccountsAtStart());
   });
 
   document.addEventListener('DOMContentLoaded', () => {

@@ -17,4 +17,3 @@ export function stagePageOutsideKeplin() {
   writeFileSync(index, markup.replace('<head>', '<head>\n  <script src="./page_bridge_stub.js"></script>'));
   return folder;
 }
-

@@ -1,9 +1,7 @@
 // What the page tests share: driving the account book's own controls, reading its stores, and
 // watching what it says on the console, in toasts and in message boxes.
-import { execFile } from 'node:child_process';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
 import { buildDir, inPage, launch, makeHome, sh, startDisplay, waitFor } from './harness.mjs';
 
@@ -331,9 +329,7 @@ async function messageBoxPixels(session, windowId) {
   const options = onDisplay(session);
   await sh('xdotool', ['windowactivate', '--sync', windowId], options).catch(() => {});
   await new Promise((r) => setTimeout(r, 300));
-  const { stdout } = await promisify(execFile)('import', ['-window', windowId, 'rgb:-'],
-    { ...options, encoding: 'buffer', maxBuffer: 1 << 26 });
-  return stdout;
+  return sh('import', ['-window', windowId, 'rgb:-'], { ...options, encoding: 'buffer', maxBuffer: 1 << 26 });
 }
 
 /**
