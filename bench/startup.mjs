@@ -12,7 +12,7 @@ import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { buildDir, environmentFor, keplinBinary, makeHome } from '../tests/e2e/harness.mjs';
-import { median } from './support/median.mjs';
+import { median, quantile } from './support/median.mjs';
 import { minimalWebview, stagePageOutsideKeplin } from './support/outside_keplin.mjs';
 
 const rounds = Number(process.env.ROUNDS ?? 15);
@@ -84,15 +84,22 @@ function row(label, values, format) {
 const page = stagePageOutsideKeplin();
 const contenders = programs(page);
 const results = new Map(contenders.map((program) => [program.name, []]));
+// Per round, so that Keplin can also be held against each program started under the same load.
+const byRound = [];
 const loadBefore = loadavg();
 try {
   for (let round = 0; round < rounds; round++) {
     // Each round starts with another program, so none always follows the same one.
+    const thisRound = new Map();
     for (let i = 0; i < contenders.length; i++) {
       const program = contenders[(round + i) % contenders.length];
       const figures = await startOnce(program);
-      if (figures) results.get(program.name).push(figures);
+      if (figures) {
+        results.get(program.name).push(figures);
+        thisRound.set(program.name, figures);
+      }
     }
+    byRound.push(thisRound);
   }
 } finally {
   rmSync(page, { recursive: true, force: true });
@@ -126,4 +133,24 @@ for (const [label, pick, format] of measures) {
     return keplin === undefined || !other ? '–' : (keplin / other).toFixed(2);
   });
   console.log(`${row(label, values, format)} ${ratios.join(' | ')} |`);
+}
+
+// The medians above come from starts spread over the whole run, while the machine's load drifts;
+// the ratio within each round compares starts a few seconds apart, and its spread shows how far a
+// single run's ratio of medians can be trusted.
+console.log('');
+console.log('| Keplin / other, within each round | exec → header painted: median (middle half) | exec → list painted: median (middle half) |');
+console.log('|---|---|---|');
+for (const name of others) {
+  const cells = [(r) => r.header, (r) => r.list].map((pick) => {
+    const ratios = byRound
+      .filter((round) => round.has('Keplin') && round.has(name))
+      .map((round) => [pick(round.get('Keplin')), pick(round.get(name))])
+      .filter(([keplin, other]) => keplin != null && other)
+      .map(([keplin, other]) => keplin / other);
+    if (!ratios.length) return '–';
+    const [low, mid, high] = [0.25, 0.5, 0.75].map((share) => quantile(ratios, share).toFixed(2));
+    return `${mid} (${low}–${high}), ${ratios.length} rounds`;
+  });
+  console.log(`| Keplin / ${name} | ${cells.join(' | ')} |`);
 }
