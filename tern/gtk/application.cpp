@@ -76,7 +76,7 @@ void Application::install_scripts(WebKitUserContentManager* manager) const {
     if (group.init_script) add(*group.init_script, group.init_script_top_frame_only);
 }
 
-WebKitWebView* Application::create_web_view(const WindowConfig& config) {
+WebKitWebView* Application::create_web_view(const WindowConfig& config, const std::string& address) {
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   install_scripts(manager.get());
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
@@ -90,7 +90,7 @@ WebKitWebView* Application::create_web_view(const WindowConfig& config) {
                                             "user-content-manager", manager.get(), "settings", settings.get(),
                                             "is-controlled-by-automation", automation_, nullptr));
   g_object_set_data_full(G_OBJECT(view), webview_label_key, g_strdup(config.label.c_str()), g_free);
-  reload_when_page_process_ends(view);
+  load_again_when_page_process_ends(view, address);
   if (config.drag_drop_enabled) {
     report_file_drops(view, [this, label = config.label](std::vector<std::string> paths) {
       emit(RunEvent{RunEvent::Kind::DragDrop, label, std::move(paths)});
@@ -104,8 +104,8 @@ Result<void> Application::open_windows() {
     if (!config.create) continue;
     // The load starts the web process, whose own start-up is the longest step before the first
     // frame: it goes first, and the window is made while that process starts.
-    WebKitWebView* view = create_web_view(config);
     std::string address = std::string(page_origin) + "/" + config.url;
+    WebKitWebView* view = create_web_view(config, address);
     webkit_web_view_load_uri(view, address.c_str());
     GtkWindow* window = create_window(config, context_.default_window_icon);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));

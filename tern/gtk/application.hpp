@@ -41,7 +41,7 @@ class Application final : public AppHandle {
   Application(Builder builder, Context context);
 
   Result<void> open_windows();
-  WebKitWebView* create_web_view(const WindowConfig& config);
+  WebKitWebView* create_web_view(const WindowConfig& config, const std::string& address);
   void install_scripts(WebKitUserContentManager* manager) const;
   void emit(const RunEvent& event);
   /// Lets the web engine write out what it holds and end its processes, within a bound.

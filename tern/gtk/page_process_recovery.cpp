@@ -1,9 +1,20 @@
 #include "tern/gtk/page_process_recovery.hpp"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace tern::gtk {
 namespace {
+
+// A page process that died on three starts in a row before its page loaded will die on the next
+// as well; loading on would start page processes without end.
+constexpr int loads_in_a_row_bound = 3;
+
+struct Recovery {
+  std::string address;
+  int ends_in_a_row = 0;
+};
 
 const char* reason_text(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
@@ -17,19 +28,37 @@ const char* reason_text(WebKitWebProcessTerminationReason reason) {
   return "was ended";
 }
 
-void on_page_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
-  const char* address = webkit_web_view_get_uri(view);
-  std::fprintf(stderr, "the web view's page process %s; loading %s again\n", reason_text(reason),
-               address ? address : "the page");
+void on_page_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto& recovery = *static_cast<Recovery*>(data);
+  const char* address = recovery.address.c_str();
+  if (++recovery.ends_in_a_row > loads_in_a_row_bound) {
+    std::fprintf(stderr,
+                 "the web view's page process %s; it keeps ending before the page has loaded (%d times in a row), "
+                 "so %s is not loaded again\n",
+                 reason_text(reason), recovery.ends_in_a_row, address);
+    std::fflush(stderr);
+    return;
+  }
+  std::fprintf(stderr, "the web view's page process %s; loading %s again\n", reason_text(reason), address);
   std::fflush(stderr);
-  // A fresh page process starts with the load and reads the page's data back from storage.
-  webkit_web_view_reload(view);
+  // Not a reload: a view whose page process ended before the page committed has no address left,
+  // and a reload of it does nothing. A fresh page process reads the page's data back from storage.
+  webkit_web_view_load_uri(view, address);
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<Recovery*>(data)->ends_in_a_row = 0;
 }
 
 }  // namespace
 
-void reload_when_page_process_ends(WebKitWebView* view) {
-  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_process_ended), nullptr);
+void load_again_when_page_process_ends(WebKitWebView* view, std::string address) {
+  auto recovery = std::make_unique<Recovery>(Recovery{std::move(address)});
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_process_ended), recovery.get());
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), recovery.get());
+  // The view owns it, and drops its signal handlers before its data.
+  g_object_set_data_full(G_OBJECT(view), "tern-page-process-recovery", recovery.release(),
+                         [](gpointer data) { delete static_cast<Recovery*>(data); });
 }
 
 }  // namespace tern::gtk

@@ -4,7 +4,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { WebDriver } from 'selenium-webdriver';
 import { Executor, HttpClient } from 'selenium-webdriver/http/index.js';
@@ -23,13 +23,50 @@ function webKitProcesses(pids) {
   });
 }
 
+/** The /proc file `file` of each live thread of `pid`. */
+function perThread(pid, file) {
+  return readdirSync(`/proc/${pid}/task`).flatMap((task) => {
+    try {
+      return [readFileSync(`/proc/${pid}/task/${task}/${file}`, 'utf8')];
+    } catch {
+      return [];
+    }
+  });
+}
+
+/**
+ * The live page processes started by `pid`, read straight from /proc: a test that kills one during
+ * its start must see it within milliseconds.
+ */
+function pageProcessesOf(pid) {
+  const children = perThread(pid, 'children').flatMap((text) => text.split(' ').filter(Boolean).map(Number));
+  return webKitProcesses(children).filter(({ name }) => name.startsWith('WebKitWeb')).map(({ pid: child }) => child);
+}
+
+/**
+ * Whether the page process `pid` has connected to the program (its message thread runs), some
+ * 100 ms before the page commits here. Killed before that, it has not yet told the engine its pid,
+ * and the engine ends the whole program: a fault of another kind than the one tested here.
+ */
+function connected(pid) {
+  try {
+    return perThread(pid, 'comm').some((name) => name.trim() === 'ReceiveQueue');
+  } catch {
+    return false;
+  }
+}
+
 async function childrenOf(pid) {
   const out = await sh('pgrep', ['-P', String(pid)]).catch(() => '');
   return out.split('\n').filter(Boolean).map(Number);
 }
 
-/** Starts Keplin in `home` and attaches a WebDriver session to its window. */
-async function start(home) {
+/**
+ * Starts Keplin in `home` and attaches a WebDriver session to its window. `whileStarting` gets the
+ * program's pid the moment it runs and is awaited first; with `attach` false, no session attaches
+ * until `reattach()`.
+ */
+async function start(home, { whileStarting = async () => {}, attach: attaching = true } = {}) {
   const inspectorPort = await freePort();
   const program = spawn(keplinBinary, [], {
     env: environmentFor(home, { WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspectorPort}` }),
@@ -47,6 +84,7 @@ async function start(home) {
     driverProcess.kill('SIGTERM');
   };
   try {
+    await whileStarting(program.pid);
     const [windowId] = await windowsOf(program.pid, { name: 'Keplin' });
     const url = `http://127.0.0.1:${driverPort}`;
     await waitFor(async () => (await fetch(`${url}/status`)).ok, { what: 'WebKitWebDriver' });
@@ -56,7 +94,7 @@ async function start(home) {
       return driver;
     };
     return {
-      driver: await attach(),
+      driver: attaching ? await attach() : undefined,
       stop,
       pid: program.pid,
       /**
@@ -64,7 +102,7 @@ async function start(home) {
        * that one is still open: closes it and attaches a new one to the window.
        */
       async reattach() {
-        await this.driver.quit().catch(() => {});
+        await this.driver?.quit().catch(() => {});
         this.driver = await attach();
         return this.driver;
       },
@@ -179,21 +217,65 @@ describe('what the page saved is there at the next start', () => {
     });
   }
 
-  test('a killed page process loads the page again, and the book comes back from storage', async (t) => {
-    const home = makeHome();
-    t.after(() => home.remove());
-    const session = await start(home);
-    t.after(session.stop);
-    const records = [{ service: 'Mail', id: 'me', pass: 'hunter2' }, { service: 'Bank', id: 'you', pass: 'pässwörd' }];
-    for (const record of records) await addThroughEditor(session.driver, record);
-    const before = await cards(session.driver);
-    assert.equal(before.length, 2);
+  // A page process that ends after its page was shown leaves the view its address; one that ends
+  // during its start, before its page has loaded, leaves the view none, and loading it again must
+  // not depend on it.
+  const address = 'app://localhost/index.html';
+  const loading = `the web view's page process crashed; loading ${address} again`;
+  const givingUp = `the web view's page process crashed; it keeps ending before the page has loaded (4 times in a row), so ${address} is not loaded again`;
+  const pageProcessEnds = [
+    { name: 'a killed page process loads the page again, and the book comes back from storage',
+      shown: true, kills: 1, lines: [loading], comesBack: true },
+    { name: 'page processes killed during their start, three times in a row, load the page each time, and the book comes back',
+      shown: false, kills: 3, lines: [loading, loading, loading], comesBack: true },
+    { name: 'a page process that ends on every start is not started again without end',
+      shown: false, kills: 4, lines: [loading, loading, loading, givingUp], comesBack: false },
+  ];
+  for (const { name, shown, kills, lines, comesBack } of pageProcessEnds) {
+    test(name, async (t) => {
+      const home = makeHome();
+      t.after(() => home.remove());
+      const first = await start(home);
+      t.after(first.stop);
+      const records = [{ service: 'Mail', id: 'me', pass: 'hunter2' }, { service: 'Bank', id: 'you', pass: 'pässwörd' }];
+      for (const record of records) await addThroughEditor(first.driver, record);
+      const before = await cards(first.driver);
+      assert.equal(before.length, 2);
 
-    const [pageProcess] = webKitProcesses(await childrenOf(session.pid)).filter(({ name }) => name.startsWith('WebKitWeb'));
-    process.kill(pageProcess.pid, 'SIGKILL');
+      const killed = new Set();
+      const killPageProcesses = async (pid, { count = kills, firstShown = shown } = {}) => {
+        for (let kill = 1; kill <= count; kill++) {
+          const next = await waitFor(async () => pageProcessesOf(pid).find((child) =>
+            !killed.has(child) && ((firstShown && kill === 1) || connected(child))), { interval: 2, what: `page process ${kill}` });
+          process.kill(next, 'SIGKILL');
+          killed.add(next);
+        }
+      };
+      let session = first;
+      if (shown) {
+        await killPageProcesses(first.pid);
+      } else {
+        assert.deepEqual(await first.close(), exitedCleanly);
+        session = await start(home, { whileStarting: killPageProcesses, attach: false });
+        t.after(session.stop);
+      }
 
-    await waitFor(async () => /page process crashed/.test(session.stderr()), { what: 'the console line' });
-    assert.deepEqual(await cards(await session.reattach()), before);
-    assert.deepEqual(await session.close(), exitedCleanly);
-  });
+      const consoleLines = () => session.stderr().split('\n').filter((line) => line.includes('page process'));
+      await waitFor(async () => consoleLines().length >= lines.length, { what: `${lines.length} console lines` });
+      assert.deepEqual(consoleLines(), lines);
+      if (comesBack) {
+        assert.deepEqual(await cards(await session.reattach()), before);
+        // The page has loaded, so the ends before it no longer count: the next one loads it again.
+        await killPageProcesses(session.pid, { count: 1, firstShown: true });
+        await waitFor(async () => consoleLines().length > lines.length, { what: 'the console line of one more end' });
+        assert.deepEqual(consoleLines(), [...lines, loading]);
+        assert.deepEqual(await cards(await session.reattach()), before);
+      } else {
+        await new Promise((resolve) => setTimeout(resolve, 3000));
+        assert.deepEqual(pageProcessesOf(session.pid).filter((pid) => !killed.has(pid)), [], 'no page process starts again');
+        assert.deepEqual(consoleLines(), lines);
+      }
+      assert.deepEqual(await session.close(), exitedCleanly);
+    });
+  }
 });
