@@ -83,8 +83,8 @@ function row(label, values, format) {
 
 const page = stagePageOutsideKeplin();
 const contenders = programs(page);
-const results = new Map(contenders.map((program) => [program.name, []]));
-// Per round, so that Keplin can also be held against each program started under the same load.
+// The figures of each program that painted, round by round, so that Keplin can also be held against
+// each program started under the same load.
 const byRound = [];
 const loadBefore = loadavg();
 try {
@@ -94,10 +94,7 @@ try {
     for (let i = 0; i < contenders.length; i++) {
       const program = contenders[(round + i) % contenders.length];
       const figures = await startOnce(program);
-      if (figures) {
-        results.get(program.name).push(figures);
-        thisRound.set(program.name, figures);
-      }
+      if (figures) thisRound.set(program.name, figures);
     }
     byRound.push(thisRound);
   }
@@ -107,8 +104,9 @@ try {
 const loadAfter = loadavg();
 
 const names = contenders.map((program) => program.name);
+const startsOf = (name) => byRound.filter((round) => round.has(name)).map((round) => round.get(name));
 const medianOf = (name, pick) => {
-  const values = results.get(name).map(pick).filter((v) => v !== null && v !== undefined);
+  const values = startsOf(name).map(pick).filter((v) => v !== null && v !== undefined);
   return values.length ? median(values) : undefined;
 };
 const measures = [
@@ -121,7 +119,7 @@ const measures = [
 ];
 const others = names.filter((name) => name !== 'Keplin');
 console.log(`start-up on the screen: medians over ${rounds} interleaved rounds ` +
-  `(starts that painted: ${names.map((n) => `${n} ${results.get(n).length}`).join(', ')}); ` +
+  `(starts that painted: ${names.map((n) => `${n} ${startsOf(n).length}`).join(', ')}); ` +
   `load average before ${loadBefore.map((l) => l.toFixed(1)).join('/')}, after ${loadAfter.map((l) => l.toFixed(1)).join('/')}`);
 console.log(`| median | ${names.join(' | ')} | ${others.map((n) => `Keplin / ${n}`).join(' | ')} |`);
 console.log(`|---|${names.map(() => '---|').join('')}${others.map(() => '---|').join('')}`);

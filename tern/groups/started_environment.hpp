@@ -4,9 +4,10 @@
 
 namespace tern::groups {
 
-// Keplin sets a few variables for itself and the web engine's processes (see `set_own_variable`);
-// a program started for the person, such as their browser, gets the environment Keplin was started
-// with instead, so that a variable meant for Keplin's own engine never changes how it runs.
+// The program sets a few variables for itself and the web engine's processes (see
+// `set_own_variable`); a program started for the person, such as their browser, gets the environment
+// this program was started with instead, so that a variable meant for its own engine never changes
+// how that other program runs.
 
 /// Restores the started-with environment in a launcher, before the launch's own variables are set.
 void restore_started_environment(GSubprocessLauncher* launcher);

@@ -35,12 +35,16 @@ function perThread(pid, file) {
 }
 
 /**
- * The live page processes started by `pid`, read straight from /proc: a test that kills one during
+ * The processes started by `pid`, read straight from /proc: a test that kills a page process during
  * its start must see it within milliseconds.
  */
+function childrenOf(pid) {
+  return perThread(pid, 'children').flatMap((text) => text.split(' ').filter(Boolean).map(Number));
+}
+
+/** The live page processes started by `pid`. */
 function pageProcessesOf(pid) {
-  const children = perThread(pid, 'children').flatMap((text) => text.split(' ').filter(Boolean).map(Number));
-  return webKitProcesses(children).filter(({ name }) => name.startsWith('WebKitWeb')).map(({ pid: child }) => child);
+  return webKitProcesses(childrenOf(pid)).filter(({ name }) => name.startsWith('WebKitWeb')).map(({ pid: child }) => child);
 }
 
 /**
@@ -54,11 +58,6 @@ function connected(pid) {
   } catch {
     return false;
   }
-}
-
-async function childrenOf(pid) {
-  const out = await sh('pgrep', ['-P', String(pid)]).catch(() => '');
-  return out.split('\n').filter(Boolean).map(Number);
 }
 
 /**
@@ -114,7 +113,7 @@ async function start(home, { whileStarting = async () => {}, attach: attaching =
        * as a logout or shutdown right after the close does, and names them in `leftovers`.
        */
       async close({ asLogout = false } = {}) {
-        const helpers = asLogout ? webKitProcesses(await childrenOf(program.pid)) : [];
+        const helpers = asLogout ? webKitProcesses(childrenOf(program.pid)) : [];
         if (asLogout) assert.ok(helpers.length > 0, 'the web processes of the program are found');
         await sh('wmctrl', ['-i', '-c', windowId]);
         const ended = await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 15000, 'still running'))]);
