@@ -8,8 +8,11 @@ namespace tern::groups {
 Result<OpenPattern> OpenPattern::compile(std::string pattern) {
   GErrorOut error;
   // Without G_REGEX_RAW the pattern and the subject are UTF-8, and \w takes the word characters
-  // of every script, not only ASCII ones.
-  GRegex* regex = g_regex_new(pattern.c_str(), G_REGEX_OPTIMIZE, static_cast<GRegexMatchFlags>(0), error.out());
+  // of every script, not only ASCII ones. A plain `$` would also match before a final line end,
+  // letting an address with a trailing line break pass a pattern meant for the address alone.
+  GRegex* regex =
+      g_regex_new(pattern.c_str(), static_cast<GRegexCompileFlags>(G_REGEX_OPTIMIZE | G_REGEX_DOLLAR_ENDONLY),
+                  static_cast<GRegexMatchFlags>(0), error.out());
   if (regex == nullptr) return make_error("invalid regex " + pattern + ": " + error.message());
   OpenPattern compiled;
   compiled.text_ = std::move(pattern);

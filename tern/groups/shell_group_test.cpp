@@ -51,9 +51,16 @@ TEST(OpenPattern, SettingsChooseThePattern) {
 
   auto text = OpenPattern::from_settings({{"open", "https://example\\.com/.*"}});
   ASSERT_TRUE(text);
-  EXPECT_TRUE(text->allows("https://example.com/page"));
-  EXPECT_FALSE(text->allows("xhttps://example.com/page")) << "the match starts at the beginning";
-  EXPECT_FALSE(text->allows("https://example.org/")) << "the whole address must match";
+  const std::pair<std::string, bool> text_cases[] = {
+      {"https://example.com/page", true},
+      {"xhttps://example.com/page", false},  // the match starts at the beginning
+      {"https://example.org/", false},       // the whole address must match
+      // ... up to its true end: no line end may trail the address
+      {"https://example.com/page\n", false},
+      {"https://example.com/page\r\n", false},
+      {"https://example.com/page\r", false},
+  };
+  for (const auto& [address, accepted] : text_cases) EXPECT_EQ(text->allows(address), accepted) << address;
 
   auto bad = OpenPattern::from_settings({{"open", "[a-"}});
   ASSERT_FALSE(bad);
