@@ -1,5 +1,7 @@
 #include "tern/groups/fs_call.hpp"
 
+#include <sys/types.h>
+
 #include "tern/core/acl/path_resolution.hpp"
 #include "tern/core/args.hpp"
 #include "tern/core/base_directory.hpp"
@@ -48,9 +50,10 @@ Result<std::uint64_t> FsCall::length_arg() const {
   auto given = optional_arg(request, "len");
   if (!given) return make_error(given.error());
   if (!*given) return std::uint64_t{0};
-  if (!(*given)->is_number_integer() || (*given)->get<std::int64_t>() < 0)
-    return make_error(invalid_args("len", request.command, invalid_type(**given, "an unsigned integer")));
-  return (*given)->get<std::uint64_t>();
+  // A length becomes a file offset, so it stays within the signed range of one.
+  auto length = integer_within<std::uint64_t>(**given, 0, std::numeric_limits<off_t>::max());
+  if (!length) return make_error(invalid_args("len", request.command, invalid_type(**given, "an unsigned integer")));
+  return *length;
 }
 
 Result<std::string> FsCall::admitted_path_arg(std::string_view name, std::string_view base_key,
@@ -62,9 +65,9 @@ Result<std::string> FsCall::admitted_path_arg(std::string_view name, std::string
   std::optional<std::int64_t> code;
   const Json& options = **opts;
   if (auto base = options.find(std::string(base_key)); base != options.end() && !base->is_null()) {
-    if (!base->is_number_integer())
-      return make_error(invalid_args("options", request.command, invalid_type(*base, "a base directory code")));
-    code = base->get<std::int64_t>();
+    code = integer_within<std::int64_t>(*base);
+    if (!code)
+      return make_error(invalid_args("options", request.command, integer_refusal(*base, "a base directory code")));
   }
   auto full = under_base_directory(*path, code);
   if (!full) return make_error(full.error());

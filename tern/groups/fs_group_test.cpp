@@ -247,6 +247,11 @@ TEST_F(FsGroupTest, HandlesReadWriteSeekAndTruncateThroughResourceIds) {
   EXPECT_EQ(call("fstat", {{"rid", rid.json()}}).json()["size"], 5);
   EXPECT_EQ(read_file(target), "hello");
   EXPECT_EQ(mode_of(target), 0600u);
+  // 2^64 - 5 from the end is no offset; read as -5 it would place the next write inside the file.
+  EXPECT_EQ(call("seek", {{"rid", rid.json()}, {"offset", 5}, {"whence", 0}}).json(), 5);
+  EXPECT_TRUE(call("seek", {{"rid", rid.json()}, {"offset", 18446744073709551611u}, {"whence", 2}}).rejected());
+  EXPECT_EQ(call("write", {{"rid", rid.json()}, {"data", "XY"}}).json(), 2);
+  EXPECT_EQ(read_file(target), "helloXY") << "the write lands where the last good seek left the file";
   EXPECT_EQ(call("read", {{"rid", 999}, {"len", 1}}).error(), "Resource id 999 is invalid.");
 }
 
@@ -308,6 +313,26 @@ TEST_F(FsGroupTest, ArgumentAndOptionErrorsNameTheOffendingKey) {
       {"write",
        {{"rid", rid}, {"data", true}},
        "invalid args `data` for command `write`: invalid type: boolean `true`, expected bytes"},
+      // Numbers past 2^63 are kept unsigned by the JSON reader; read as signed they would wrap around.
+      {"seek",
+       {{"rid", rid}, {"offset", 18446744073709551611u}, {"whence", 2}},
+       "invalid args `offset` for command `seek`: invalid value: integer `18446744073709551611`, expected a signed "
+       "64-bit integer"},
+      {"seek",
+       {{"rid", rid}, {"offset", 9223372036854775808u}, {"whence", 0}},
+       "invalid args `offset` for command `seek`: invalid value: integer `9223372036854775808`, expected a signed "
+       "64-bit integer"},
+      {"seek",
+       {{"rid", rid}, {"offset", "3"}, {"whence", 0}},
+       "invalid args `offset` for command `seek`: invalid type: string \"3\", expected a signed 64-bit integer"},
+      {"read_text_file",
+       {{"path", "notes.txt"}, {"options", {{"baseDir", 9223372036854775808u}}}},
+       "invalid args `options` for command `read_text_file`: invalid value: integer `9223372036854775808`, expected a "
+       "base directory code"},
+      {"read_text_file",
+       {{"path", "notes.txt"}, {"options", {{"baseDir", 18446744073709551602u}}}},
+       "invalid args `options` for command `read_text_file`: invalid value: integer `18446744073709551602`, expected "
+       "a base directory code"},
   };
   for (const auto& [command, args, error] : cases) EXPECT_EQ(call(command, args).error(), error) << args.dump();
   EXPECT_FALSE(stdfs::exists(file + ".d"));
@@ -319,6 +344,9 @@ TEST_F(FsGroupTest, ArgumentAndOptionErrorsNameTheOffendingKey) {
   EXPECT_EQ(write(file, "x", R"({"mode":-1})").error(),
             "invalid args `options` for command `write_text_file`: `mode`: invalid type: integer `-1`, expected a "
             "permission mode");
+  EXPECT_EQ(write(file, "x", R"({"baseDir":18446744073709551602})").error(),
+            "invalid args `options` for command `write_text_file`: `baseDir`: invalid value: integer "
+            "`18446744073709551602`, expected a base directory code");
   EXPECT_EQ(call("write", {{"rid", rid}, {"data", "ab"}}).json(), 2) << "a text is written as its bytes";
   EXPECT_EQ(read_file(file), "ab");
 }

@@ -151,15 +151,15 @@ InvokeResponse seek_command(FsCall& call) {
   if (!file) return fail(file.error());
   auto given = required_arg(call.request, "offset");
   if (!given) return fail(given.error());
-  const Json& offset = **given;
-  if (!offset.is_number_integer())
-    return fail(invalid_args("offset", call.request.command, invalid_type(offset, "an integer")));
+  const auto offset = integer_within<off_t>(**given);
+  if (!offset)
+    return fail(invalid_args("offset", call.request.command, integer_refusal(**given, "a signed 64-bit integer")));
   auto whence = required_unsigned(call.request, "whence");
   if (!whence) return fail(whence.error());
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (*whence > 2)
     return fail(invalid_args("whence", call.request.command, "expected 0 (start), 1 (current) or 2 (end)"));
-  const off_t position = ::lseek((*file)->fd.get(), offset.get<std::int64_t>(), kWhence[*whence]);
+  const off_t position = ::lseek((*file)->fd.get(), *offset, kWhence[*whence]);
   if (position < 0) return fail(fs_failure("seek", (*file)->path, system_error_text(errno)));
   return Json(static_cast<std::uint64_t>(position));
 }

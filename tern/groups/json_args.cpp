@@ -8,6 +8,11 @@ std::string invalid_type(const Json& found, std::string_view expected) {
   return "invalid type: " + describe_json_value(found) + ", expected " + std::string(expected);
 }
 
+std::string integer_refusal(const Json& value, std::string_view expected) {
+  if (!value.is_number_integer()) return invalid_type(value, expected);
+  return "invalid value: " + describe_json_value(value) + ", expected " + std::string(expected);
+}
+
 Result<std::vector<std::string>> required_string_list(const InvokeRequest& request, std::string_view name) {
   auto value = required_arg(request, name);
   if (!value) return make_error(value.error());
@@ -41,10 +46,9 @@ Result<const Json*> optional_object(const InvokeRequest& request, std::string_vi
 Result<std::uint64_t> required_unsigned(const InvokeRequest& request, std::string_view name) {
   auto value = required_arg(request, name);
   if (!value) return make_error(value.error());
-  const Json& number = **value;
-  if (!number.is_number_unsigned() && !(number.is_number_integer() && number.get<std::int64_t>() >= 0))
-    return make_error(invalid_args(name, request.command, invalid_type(number, "an unsigned integer")));
-  return number.get<std::uint64_t>();
+  auto number = integer_within<std::uint64_t>(**value);
+  if (!number) return make_error(invalid_args(name, request.command, invalid_type(**value, "an unsigned integer")));
+  return *number;
 }
 
 Result<std::optional<bool>> optional_bool_member(const Json& object, std::string_view key) {
@@ -57,9 +61,9 @@ Result<std::optional<bool>> optional_bool_member(const Json& object, std::string
 Result<std::optional<std::uint32_t>> optional_mode_member(const Json& object) {
   auto found = object.find("mode");
   if (found == object.end() || found->is_null()) return std::optional<std::uint32_t>{};
-  if (!found->is_number_integer() || found->get<std::int64_t>() < 0 || found->get<std::int64_t>() > 07777)
-    return make_error("`mode`: " + invalid_type(*found, "a permission mode"));
-  return std::optional<std::uint32_t>{found->get<std::uint32_t>()};
+  auto mode = integer_within<std::uint32_t>(*found, 0, 07777);
+  if (!mode) return make_error("`mode`: " + invalid_type(*found, "a permission mode"));
+  return std::optional<std::uint32_t>{*mode};
 }
 
 Result<Bytes> bytes_arg(const InvokeRequest& request, std::string_view name, std::string_view expected) {
@@ -74,9 +78,9 @@ Result<Bytes> bytes_arg(const InvokeRequest& request, std::string_view name, std
   Bytes bytes;
   bytes.reserve(given.size());
   for (const auto& item : given) {
-    if (!item.is_number_integer() || item.get<std::int64_t>() < 0 || item.get<std::int64_t>() > 255)
-      return make_error(invalid_args(name, request.command, invalid_type(item, "a byte")));
-    bytes.push_back(static_cast<std::uint8_t>(item.get<std::int64_t>()));
+    auto byte = integer_within<std::uint8_t>(item);
+    if (!byte) return make_error(invalid_args(name, request.command, invalid_type(item, "a byte")));
+    bytes.push_back(*byte);
   }
   return bytes;
 }

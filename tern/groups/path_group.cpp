@@ -20,13 +20,10 @@ using PathCommand = std::function<Result<Json>(const InvokeRequest&, AppHandle&)
 Result<Json> resolve_directory(const InvokeRequest& request, AppHandle& app) {
   auto given = required_arg(request, "directory");
   if (!given) return make_error(given.error());
-  const Json& code = **given;
-  if (!code.is_number_integer())
-    return make_error(invalid_args("directory", request.command, invalid_type(code, "a base directory code")));
-  auto directory = base_directory_from_code(code.get<std::int64_t>());
+  const auto code = integer_within<std::int64_t>(**given);
+  const auto directory = code ? base_directory_from_code(*code) : std::nullopt;
   if (!directory)
-    return make_error(invalid_args("directory", request.command,
-                                   "invalid value: " + describe_json_value(code) + ", expected a base directory code"));
+    return make_error(invalid_args("directory", request.command, integer_refusal(**given, "a base directory code")));
   auto folder = resolve_base_directory(*directory, app.context().config.identifier);
   if (!folder) return make_error("unknown path");
   return Json(*folder);

@@ -21,8 +21,8 @@ Result<WriteOptions> parse_write_options(const Json& options) {
   if (!mode) return make_error(mode.error());
   parsed.mode = *mode;
   if (auto base = options.find("baseDir"); base != options.end() && !base->is_null()) {
-    if (!base->is_number_integer()) return make_error("`baseDir`: " + invalid_type(*base, "a base directory code"));
-    parsed.base_dir = base->get<std::int64_t>();
+    parsed.base_dir = integer_within<std::int64_t>(*base);
+    if (!parsed.base_dir) return make_error("`baseDir`: " + integer_refusal(*base, "a base directory code"));
   }
   return parsed;
 }
