@@ -4,16 +4,14 @@
 #include <memory>
 #include <utility>
 
+#include "tern/gtk/page_process_ends.hpp"
+
 namespace tern::gtk {
 namespace {
 
-// A page process that died on three starts in a row before its page loaded will die on the next
-// as well; loading on would start page processes without end.
-constexpr int loads_in_a_row_bound = 3;
-
 struct Recovery {
   std::string address;
-  int ends_in_a_row = 0;
+  PageProcessEnds ends;
 };
 
 const char* reason_text(WebKitWebProcessTerminationReason reason) {
@@ -31,11 +29,9 @@ const char* reason_text(WebKitWebProcessTerminationReason reason) {
 void on_page_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto& recovery = *static_cast<Recovery*>(data);
   const char* address = recovery.address.c_str();
-  if (++recovery.ends_in_a_row > loads_in_a_row_bound) {
-    std::fprintf(stderr,
-                 "the web view's page process %s; it keeps ending before the page has loaded (%d times in a row), "
-                 "so %s is not loaded again\n",
-                 reason_text(reason), recovery.ends_in_a_row, address);
+  if (auto why_not = recovery.ends.ended(g_get_monotonic_time())) {
+    std::fprintf(stderr, "the web view's page process %s; %s, so %s is not loaded again\n", reason_text(reason),
+                 why_not->c_str(), address);
     std::fflush(stderr);
     return;
   }
@@ -47,13 +43,13 @@ void on_page_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReaso
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-  if (event == WEBKIT_LOAD_FINISHED) static_cast<Recovery*>(data)->ends_in_a_row = 0;
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<Recovery*>(data)->ends.page_loaded();
 }
 
 }  // namespace
 
 void load_again_when_page_process_ends(WebKitWebView* view, std::string address) {
-  auto recovery = std::make_unique<Recovery>(Recovery{std::move(address)});
+  auto recovery = std::make_unique<Recovery>(Recovery{std::move(address), {}});
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_page_process_ended), recovery.get());
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), recovery.get());
   // The view owns it, and drops its signal handlers before its data.

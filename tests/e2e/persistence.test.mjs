@@ -222,6 +222,7 @@ describe('what the page saved is there at the next start', () => {
   const address = 'app://localhost/index.html';
   const loading = `the web view's page process crashed; loading ${address} again`;
   const givingUp = `the web view's page process crashed; it keeps ending before the page has loaded (4 times in a row), so ${address} is not loaded again`;
+  const givingUpAfterLoad = `the web view's page process crashed; it keeps ending soon after the page has loaded (4 times within 60 s), so ${address} is not loaded again`;
   const pageProcessEnds = [
     { name: 'a killed page process loads the page again, and the book comes back from storage',
       shown: true, kills: 1, lines: [loading], comesBack: true },
@@ -229,6 +230,8 @@ describe('what the page saved is there at the next start', () => {
       shown: false, kills: 3, lines: [loading, loading, loading], comesBack: true },
     { name: 'a page process that ends on every start is not started again without end',
       shown: false, kills: 4, lines: [loading, loading, loading, givingUp], comesBack: false },
+    { name: 'a page process that ends soon after every load is not started again without end',
+      shown: true, kills: 4, lines: [loading, loading, loading, givingUpAfterLoad], comesBack: false },
   ];
   for (const { name, shown, kills, lines, comesBack } of pageProcessEnds) {
     test(name, async (t) => {
@@ -251,15 +254,26 @@ describe('what the page saved is there at the next start', () => {
         }
       };
       let session = first;
+      const consoleLines = () => session.stderr().split('\n').filter((line) => line.includes('page process'));
       if (shown) {
-        await killPageProcesses(first.pid);
+        for (let kill = 1; kill <= kills; kill++) {
+          if (kill > 1) {
+            // Each end comes only once the book is back on screen and the page has loaded.
+            await waitFor(async () => consoleLines().length >= kill - 1, { what: `console line ${kill - 1}` });
+            assert.deepEqual(await cards(await session.reattach()), before);
+            await waitFor(async () => session.driver.executeScript('return document.readyState === "complete";'),
+              { what: 'the page to finish loading' });
+            // The load's end reaches the program a moment after the page's.
+            await new Promise((resolve) => setTimeout(resolve, 500));
+          }
+          await killPageProcesses(first.pid, { count: 1, firstShown: true });
+        }
       } else {
         assert.deepEqual(await first.close(), exitedCleanly);
         session = await start(home, { whileStarting: killPageProcesses, attach: false });
         t.after(session.stop);
       }
 
-      const consoleLines = () => session.stderr().split('\n').filter((line) => line.includes('page process'));
       await waitFor(async () => consoleLines().length >= lines.length, { what: `${lines.length} console lines` });
       assert.deepEqual(consoleLines(), lines);
       if (comesBack) {
