@@ -64,9 +64,18 @@ function isRecord(entry) {
   return entry !== null && typeof entry === 'object' && !Array.isArray(entry);
 }
 
-// A field that is missing or not text is shown and edited as empty text, never as "undefined".
+// Another version or a hand edit may have stored a number or a boolean: it shows and edits as its
+// text. A missing field or null is empty, never "undefined"; so is an object or a list, whose text
+// would be "[object Object]" or its items run together.
 function fieldText(value) {
-  return typeof value === 'string' ? value : '';
+  if (typeof value === 'string') return value;
+  if (typeof value === 'number' || typeof value === 'boolean') return String(value);
+  return '';
+}
+
+// An object or a list: the one kind of stored value that the editor cannot show.
+function isUnshowable(value) {
+  return value !== null && typeof value === 'object';
 }
 
 // Told once per start: an unreadable list would otherwise look like an empty book.
@@ -94,13 +103,15 @@ function encryptPassword(password) {
   return btoa(mixWithKey(password));
 }
 
+// A number or a boolean stored as the password is taken as its text, which is how a CSV export
+// writes it and an import brings it back, so it reads the same either way.
 function decryptPassword(encrypted) {
-  if (typeof encrypted !== 'string') return '';
+  const stored = fieldText(encrypted);
   let mixed;
   try {
-    mixed = atob(encrypted);
+    mixed = atob(stored);
   } catch {
-    return encrypted;
+    return stored;
   }
   return mixWithKey(mixed);
 }
@@ -478,12 +489,12 @@ function editItem(position) {
   openModal();
 }
 
-// The record an edit stores. A field that the editor showed empty because its stored value is
-// missing or not text keeps that value while it stays empty, so saving a record unchanged
-// invents nothing in it; a missing one stays missing.
+// The record an edit stores: the four keys as text, in their order, like every record the editor
+// makes. A field holding an object or a list, which the editor showed empty, keeps that value while
+// it stays empty, so saving a record unchanged loses nothing.
 function editedRecord(previous, typed, made) {
   if (!isRecord(previous)) return made;
-  const keep = (key) => (typed[key] === '' && typeof previous[key] !== 'string' ? previous[key] : made[key]);
+  const keep = (key) => (typed[key] === '' && isUnshowable(previous[key]) ? previous[key] : made[key]);
   return { service: keep('service'), id: keep('id'), pass: keep('pass'), memo: keep('memo') };
 }
 

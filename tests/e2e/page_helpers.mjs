@@ -30,6 +30,14 @@ export function obfuscate(password, key = obfuscationKey) {
   return bytes.toString('base64');
 }
 
+/** The reverse of `obfuscate`, for a stored text that is valid Base64. */
+export function deobfuscate(storedText, key = obfuscationKey) {
+  const bytes = Buffer.from(storedText, 'base64');
+  let password = '';
+  for (let i = 0; i < bytes.length; i++) password += String.fromCharCode(bytes[i] ^ key.charCodeAt(i % key.length));
+  return password;
+}
+
 export const MASK = '••••••••';
 
 /** A record as the editor stores it. */

@@ -10,6 +10,7 @@ import {
   button,
   cardAction,
   clipboard,
+  deobfuscate,
   dismissMessageBox,
   editorValues,
   freshPage,
@@ -53,18 +54,66 @@ function face(card, { service, id, pass, memo }) {
 
 const NEW_EDITOR = { title: '新規登録', service: '', id: '', pass: '', memo: '' };
 
-// `edit` names the card whose editor is opened (none: the new-record editor); `type` is what is typed
-// into it before 保存; `after` is the stored list after the save, or the untouched value when the
-// stored list cannot be read.
+// `edit` names the card whose editor is opened (none: the new-record editor), after its copy buttons
+// and delete prompt have been checked against what the editor shows; `type` is what is typed into it
+// before 保存; `after` is the stored list after the save, or the untouched value when the stored list
+// cannot be read.
 const books = [
   {
-    name: 'a record without a memo, saved unchanged, still has none',
+    name: 'a record without a memo, saved unchanged, gets an empty one',
     value: [{ service: 'Mail', id: 'alice', pass: obfuscate('hunter2') }],
     cards: [face('card-0', { ...alice, memo: '' })],
     edit: 0,
     editor: { title: '情報を編集', service: 'Mail', id: 'alice', pass: 'hunter2', memo: '' },
     type: {},
-    after: [{ service: 'Mail', id: 'alice', pass: obfuscate('hunter2') }],
+    after: [{ service: 'Mail', id: 'alice', pass: obfuscate('hunter2'), memo: '' }],
+  },
+  {
+    name: 'a null memo, saved unchanged, becomes empty text and the keys take their order',
+    value: [{ memo: null, pass: obfuscate('hunter2'), id: 'alice', service: 'Mail' }],
+    cards: [face('card-0', { ...alice, memo: '' })],
+    edit: 0,
+    editor: { title: '情報を編集', service: 'Mail', id: 'alice', pass: 'hunter2', memo: '' },
+    type: {},
+    after: [{ service: 'Mail', id: 'alice', pass: obfuscate('hunter2'), memo: '' }],
+  },
+  {
+    name: 'numbers show as their text, and saving the record unchanged stores that text',
+    value: [{ service: 42, id: 7, pass: obfuscate('pw'), memo: 1234 }],
+    cards: [face('card-0', { service: '42', id: '7', pass: 'pw', memo: '1234' })],
+    edit: 0,
+    editor: { title: '情報を編集', service: '42', id: '7', pass: 'pw', memo: '1234' },
+    type: {},
+    after: [{ service: '42', id: '7', pass: obfuscate('pw'), memo: '1234' }],
+  },
+  {
+    name: 'booleans show as their text, and saving the record unchanged stores that text',
+    value: [{ service: true, id: false, pass: obfuscate('pw'), memo: true }],
+    cards: [face('card-0', { service: 'true', id: 'false', pass: 'pw', memo: 'true' })],
+    edit: 0,
+    editor: { title: '情報を編集', service: 'true', id: 'false', pass: 'pw', memo: 'true' },
+    type: {},
+    after: [{ service: 'true', id: 'false', pass: obfuscate('pw'), memo: 'true' }],
+  },
+  {
+    // The stored password is its obfuscated form, so a number there is read as that form in text.
+    name: 'a password stored as a number reads as its text stored would, and an unchanged save stores that text',
+    value: [{ service: 'PIN', id: 'carol', pass: 4001, memo: '' }, { service: 'PIN', id: 'dave', pass: '4001', memo: '' }],
+    cards: [face('card-0', { service: 'PIN', id: 'carol', pass: deobfuscate('4001'), memo: '' }),
+      face('card-1', { service: 'PIN', id: 'dave', pass: deobfuscate('4001'), memo: '' })],
+    edit: 0,
+    editor: { title: '情報を編集', service: 'PIN', id: 'carol', pass: deobfuscate('4001'), memo: '' },
+    type: {},
+    after: [{ service: 'PIN', id: 'carol', pass: '4001', memo: '' }, { service: 'PIN', id: 'dave', pass: '4001', memo: '' }],
+  },
+  {
+    name: 'a list left empty keeps its stored value when the record is saved unchanged; a number beside it becomes text',
+    value: [{ service: 'Shop', id: 1001, pass: obfuscate('pässwörd'), memo: ['a', 'b'] }],
+    cards: [face('card-0', { service: 'Shop', id: '1001', pass: 'pässwörd', memo: '' })],
+    edit: 0,
+    editor: { title: '情報を編集', service: 'Shop', id: '1001', pass: 'pässwörd', memo: '' },
+    type: {},
+    after: [{ service: 'Shop', id: '1001', pass: obfuscate('pässwörd'), memo: ['a', 'b'] }],
   },
   {
     name: 'records without a user ID or a password show them empty; only what is typed is added',
@@ -77,20 +126,20 @@ const books = [
     after: [{ service: 'Mail', pass: obfuscate('hunter2') }, { service: 'Bank', id: 'bob', pass: obfuscate('Secr3t!'), memo: 'note' }],
   },
   {
-    name: 'fields that are not text show empty; those left alone keep their stored values',
+    name: 'objects, lists and null show empty, numbers as their text; records not edited stay as stored',
     value: [
       { service: 'Shop', id: { login: 'carol' }, pass: obfuscate('pässwörd'), memo: 42 },
       { service: ['Bank'], id: 7, pass: 1234, memo: { text: 'x' } },
       { service: null, id: null, pass: null, memo: null },
     ],
-    cards: [face('card-0', { service: 'Shop', id: '', pass: 'pässwörd', memo: '' }),
-      face('card-1', { service: '', id: '', pass: '', memo: '' }),
+    cards: [face('card-0', { service: 'Shop', id: '', pass: 'pässwörd', memo: '42' }),
+      face('card-1', { service: '', id: '7', pass: deobfuscate('1234'), memo: '' }),
       face('card-2', { service: '', id: '', pass: '', memo: '' })],
     edit: 0,
-    editor: { title: '情報を編集', service: 'Shop', id: '', pass: 'pässwörd', memo: '' },
+    editor: { title: '情報を編集', service: 'Shop', id: '', pass: 'pässwörd', memo: '42' },
     type: { id: 'carol' },
     after: [
-      { service: 'Shop', id: 'carol', pass: obfuscate('pässwörd'), memo: 42 },
+      { service: 'Shop', id: 'carol', pass: obfuscate('pässwörd'), memo: '42' },
       { service: ['Bank'], id: 7, pass: 1234, memo: { text: 'x' } },
       { service: null, id: null, pass: null, memo: null },
     ],
@@ -163,8 +212,21 @@ describe('stored lists in an unusual shape', () => {
       assert.deepEqual(await cardFaces(driver), cards);
       assert.equal(await isHidden(driver, 'empty'), cards.length > 0 || Boolean(unreadable), 'the empty-list notice');
 
-      if (edit === undefined) await (await button(driver, '新規登録')).click();
-      else await cardAction(driver, edit, 'edit');
+      if (edit === undefined) {
+        await (await button(driver, '新規登録')).click();
+      } else {
+        // The card's copies and its delete prompt give what its editor shows.
+        await openCard(driver, edit);
+        for (const [action, text] of [['copy-id', editor.id], ['copy-pass', editor.pass]]) {
+          await cardAction(driver, edit, action);
+          // An empty text leaves the clipboard without any text to read.
+          await waitFor(async () => ((await clipboard(session)) ?? '') === text, { what: `${action} to copy "${text}"` });
+        }
+        await cardAction(driver, edit, 'delete');
+        assert.equal(await driver.findElement(By.id('delName')).getAttribute('textContent'), editor.service, 'the delete prompt');
+        await (await button(driver, 'キャンセル', "//*[@id='delConfirm']")).click();
+        await cardAction(driver, edit, 'edit');
+      }
       assert.deepEqual(await editorValues(driver), editor);
       await driver.executeScript(
         `for (const [field, value] of Object.entries(arguments[0])) {
