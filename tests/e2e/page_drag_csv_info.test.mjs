@@ -479,13 +479,21 @@ describe('CSV export and import', () => {
   // secondary text and both buttons.
   const questionWords = ['file', 'named', 'already', 'exists', 'want', 'replace', 'replacing', 'overwrite', 'contents', 'cancel'];
 
-  /** The question's English words that a person reads in its window, once it shows the file's name. */
-  async function englishWordsOfQuestion(within, question) {
-    const read = await waitFor(async () => {
+  /**
+   * The question's English words that a person reads in its window, once it shows the file's name.
+   * Reading pixels can miss a word now and then, so a reading short of `expected` is taken again.
+   */
+  async function englishWordsOfQuestion(within, question, expected) {
+    let found;
+    await waitFor(async () => {
       const text = await englishReadIn(within, question);
-      return text.includes('kept.csv') && text;
-    }, { what: 'the question to show the name of the file' });
-    return questionWords.filter((word) => new RegExp(`\\b${word}\\b`, 'i').test(read));
+      if (!text.includes('kept.csv')) return false;
+      found = questionWords.filter((word) => new RegExp(`\\b${word}\\b`, 'i').test(text));
+      return found.length >= expected.length;
+    }, { what: 'the question to show the name of the file and its words' }).catch((error) => {
+      if (found === undefined) throw error;  // the name never showed: nothing was read at all
+    });
+    return found;
   }
 
   const replaceQuestions = [
@@ -508,7 +516,7 @@ describe('CSV export and import', () => {
       await answerFileDialog(within, dialog, join(files, typed));
 
       const question = await newWindow(within, known);
-      assert.deepEqual(await englishWordsOfQuestion(within, question), words, `the question's English words on a desktop in ${desktop}`);
+      assert.deepEqual(await englishWordsOfQuestion(within, question, words), words, `the question's English words on a desktop in ${desktop}`);
       await keysTo(within, question, { key: 'Escape' });
       await waitFor(async () => !(await visibleWindows(within)).includes(question), { what: 'the question to close' });
       assert.ok((await visibleWindows(within)).includes(dialog), 'the save dialog stays open after a no');
