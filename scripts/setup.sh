@@ -30,15 +30,23 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  webkit2gtk-driver xvfb xauth openbox wmctrl xdotool xclip x11-utils imagemagick
+  webkit2gtk-driver xvfb xauth openbox wmctrl xdotool xclip x11-utils imagemagick tesseract-ocr
   python3-gi gir1.2-gtk-3.0 desktop-file-utils
-  fonts-noto-cjk
+  fonts-noto-cjk locales
 )
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if ((${#missing[@]})); then apt_install "${missing[@]}"; fi
+
+# The tests run Keplin on a Japanese desktop too; GTK quietly speaks English under a locale that
+# has not been generated. Only C and C.UTF-8 come generated.
+if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+  $sudo sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -qx 'ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
+fi
 
 # npm's own version may be newer than Debian's node package; either installs from the lockfile.
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then

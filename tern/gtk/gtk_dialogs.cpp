@@ -67,17 +67,23 @@ void on_response(GtkWidget* dialog, Done done) {
       held, [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags(0));
 }
 
+// The translation domain of GTK's own texts. The replace question asks in GTK's words, byte for
+// byte, so that it reads in every language GTK speaks, just as GTK's question about the name as
+// typed does.
+constexpr const char* gtk_domain = "gtk30";
+
 // Asks, as GTK itself does for the name as typed, whether an existing file may be replaced.
 bool replace_confirmed(GtkWindow* parent, const std::filesystem::path& path) {
   GtkWidget* question = gtk_message_dialog_new(
       parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
-      "A file named \u201c%s\u201d already exists.  Do you want to replace it?", path.filename().c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question),
-                                           "The file already exists in \u201c%s\u201d.  Replacing it will overwrite "
-                                           "its contents.",
-                                           path.parent_path().filename().c_str());
-  gtk_dialog_add_buttons(GTK_DIALOG(question), "_Cancel", GTK_RESPONSE_CANCEL, "_Replace", GTK_RESPONSE_ACCEPT,
-                         nullptr);
+      g_dgettext(gtk_domain, "A file named \u201c%s\u201d already exists.  Do you want to replace it?"),
+      path.filename().c_str());
+  gtk_message_dialog_format_secondary_text(
+      GTK_MESSAGE_DIALOG(question),
+      g_dgettext(gtk_domain, "The file already exists in \u201c%s\u201d.  Replacing it will overwrite its contents."),
+      path.parent_path().filename().c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(question), g_dgettext(gtk_domain, "_Cancel"), GTK_RESPONSE_CANCEL,
+                         g_dgettext(gtk_domain, "_Replace"), GTK_RESPONSE_ACCEPT, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
   const gint answer = gtk_dialog_run(GTK_DIALOG(question));
   gtk_widget_destroy(question);

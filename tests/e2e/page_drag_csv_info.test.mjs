@@ -21,6 +21,7 @@ import {
   dismissMessageBox,
   donationUrl,
   editorValues,
+  englishReadIn,
   isHidden,
   keysTo,
   newDialogWindow,
@@ -282,21 +283,35 @@ describe('drag reordering', () => {
 });
 
 describe('CSV export and import', () => {
+  // The language settings of the desktop that Keplin is started on.
+  const desktops = {
+    English: { LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8', LANGUAGE: '' },
+    Japanese: { LANG: 'ja_JP.UTF-8', LC_ALL: 'ja_JP.UTF-8', LANGUAGE: '' },
+  };
   let session;
   let driver;
   let home;
   let files;
+  let japanese;
 
   before(async () => {
-    session = await startKeplin();
+    session = await startKeplin({ env: desktops.English });
     ({ driver, home } = session);
     files = mkdtempSync(join(tmpdir(), 'keplin-csv-'));
   });
 
   after(async () => {
     await session?.quit();
+    await japanese?.quit();
     rmSync(files, { recursive: true, force: true });
   });
+
+  /** The session on a desktop: the shared one in English, one of its own in Japanese. */
+  async function sessionOn(desktop) {
+    if (desktop === 'English') return session;
+    japanese ??= await startKeplin({ env: desktops.Japanese });
+    return japanese;
+  }
 
   beforeEach(async () => {
     await freshPage(driver, home, null);
@@ -320,9 +335,9 @@ describe('CSV export and import', () => {
     await answerDialog('CSVインポート', 'Open File', path);
   }
 
-  async function finished(message) {
-    await waitFor(async () => (await alerts(driver)).includes(message), { what: `the message "${message}"` });
-    await dismissMessageBox(session);
+  async function finished(message, within = session) {
+    await waitFor(async () => (await alerts(within.driver)).includes(message), { what: `the message "${message}"` });
+    await dismissMessageBox(within);
   }
 
   function fixture(name, content) {
@@ -458,30 +473,60 @@ describe('CSV export and import', () => {
   });
 
   /** Waits for the save dialog's own question whether to replace the file. */
-  const newWindow = (known) => newDialogWindow(session, known, 'the question whether to replace the file');
+  const newWindow = (within, known) => newDialogWindow(within, known, 'the question whether to replace the file');
 
-  for (const typed of ['kept', 'kept.csv']) {
-    test(`a file named as "${typed}" is replaced only after a yes, and a no keeps the dialog open`, async () => {
-      await restartPage(driver, [stored(alice)]);
+  // Every word of the question whether to replace a file as it reads in English: heading,
+  // secondary text and both buttons.
+  const questionWords = ['file', 'named', 'already', 'exists', 'want', 'replace', 'replacing', 'overwrite', 'contents', 'cancel'];
+
+  /**
+   * The question's English words that a person reads in its window, once it shows the file's name.
+   * Reading pixels can miss a word now and then, so a reading short of `expected` is taken again.
+   */
+  async function englishWordsOfQuestion(within, question, expected) {
+    let found;
+    await waitFor(async () => {
+      const text = await englishReadIn(within, question);
+      if (!text.includes('kept.csv')) return false;
+      found = questionWords.filter((word) => new RegExp(`\\b${word}\\b`, 'i').test(text));
+      return found.length >= expected.length;
+    }, { what: 'the question to show the name of the file and its words' }).catch((error) => {
+      if (found === undefined) throw error;  // the name never showed: nothing was read at all
+    });
+    return found;
+  }
+
+  const replaceQuestions = [
+    { typed: 'kept', desktop: 'English', words: questionWords },
+    { typed: 'kept.csv', desktop: 'English', words: questionWords },
+    // GTK asks about the name as typed in the desktop's language; the completed name's question must match it.
+    { typed: 'kept', desktop: 'Japanese', words: [] },
+  ];
+
+  for (const { typed, desktop, words } of replaceQuestions) {
+    test(`a file named as "${typed}" on a desktop in ${desktop} is replaced only after a yes, and a no keeps the dialog open`, async () => {
+      const within = await sessionOn(desktop);
+      await restartPage(within.driver, [stored(alice)]);
       const earlier = 'the earlier backup\n';
       const path = fixture('kept.csv', earlier);
-      await openSettings(driver);
-      await (await button(driver, 'CSVエクスポート', "//*[@id='settingsModal']")).click();
-      const dialog = await windowTitled(session, 'Save File');
-      const known = await visibleWindows(session);
-      await answerFileDialog(session, dialog, join(files, typed));
+      await openSettings(within.driver);
+      await (await button(within.driver, 'CSVエクスポート', "//*[@id='settingsModal']")).click();
+      const dialog = await windowTitled(within, 'Save File');
+      const known = await visibleWindows(within);
+      await answerFileDialog(within, dialog, join(files, typed));
 
-      const question = await newWindow(known);
-      await keysTo(session, question, { key: 'Escape' });
-      await waitFor(async () => !(await visibleWindows(session)).includes(question), { what: 'the question to close' });
-      assert.ok((await visibleWindows(session)).includes(dialog), 'the save dialog stays open after a no');
+      const question = await newWindow(within, known);
+      assert.deepEqual(await englishWordsOfQuestion(within, question, words), words, `the question's English words on a desktop in ${desktop}`);
+      await keysTo(within, question, { key: 'Escape' });
+      await waitFor(async () => !(await visibleWindows(within)).includes(question), { what: 'the question to close' });
+      assert.ok((await visibleWindows(within)).includes(dialog), 'the save dialog stays open after a no');
       assert.equal(readFileSync(path, 'utf8'), earlier);
-      assert.deepEqual(await alerts(driver), []);
+      assert.deepEqual(await alerts(within.driver), []);
 
-      await keysTo(session, dialog, { key: 'Return' });
-      const again = await newWindow(known);
-      await keysTo(session, again, { key: 'Return' });  // the question's default answer replaces the file
-      await finished('エクスポートが完了しました');
+      await keysTo(within, dialog, { key: 'Return' });
+      const again = await newWindow(within, known);
+      await keysTo(within, again, { key: 'Return' });  // the question's default answer replaces the file
+      await finished('エクスポートが完了しました', within);
       assert.equal(readFileSync(path, 'utf8'), `"サービス名","ID","パスワード","メモ"\n"Mail","alice","${stored(alice).pass}","personal"`);
       assert.equal(existsSync(join(files, 'kept')), false);
     });

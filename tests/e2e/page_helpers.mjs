@@ -1,6 +1,7 @@
 // What the page tests share: driving the account book's own controls, reading its stores, and
 // watching what it says on the console, in toasts and in message boxes.
-import { existsSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { By } from 'selenium-webdriver';
 import { buildDir, inPage, launch, makeHome, sh, startDisplay, waitFor } from './harness.mjs';
@@ -359,6 +360,25 @@ export async function startupMessage(session, text) {
   const expected = await messageBoxPixels(session, await windowTitled(session, 'keplin'));
   await dismissMessageBox(session);
   return { once, sameText: shown.equals(expected) };
+}
+
+/**
+ * The text that a person reads in a window, as optical character recognition for English reads
+ * its pixels: English words come back as they stand, other scripts as stray marks. The window is
+ * focused first and its picture scaled to twice its size, which makes a dialog's small type read
+ * reliably.
+ */
+export async function englishReadIn(session, windowId) {
+  const options = onDisplay(session);
+  await sh('xdotool', ['windowactivate', '--sync', windowId], options).catch(() => {});
+  const folder = mkdtempSync(join(tmpdir(), 'keplin-shot-'));
+  try {
+    const shot = join(folder, 'window.png');
+    await sh('import', ['-window', windowId, '-resize', '200%', shot], options);
+    return await sh('tesseract', [shot, 'stdout', '-l', 'eng']);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 /** What the clipboard of a session's display holds, or undefined. */
