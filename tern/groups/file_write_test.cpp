@@ -7,8 +7,11 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,6 +19,7 @@
 #include "tern/core/acl/temp_home_test_support.hpp"
 #include "tern/groups/fs_errors.hpp"
 #include "tern/groups/testing/files.hpp"
+#include "tern/groups/unique_fd.hpp"
 #include "tern/groups/write_seams.hpp"
 
 namespace tern::groups {
@@ -58,16 +62,33 @@ void end_at_chosen_step(WriteStep step) {
   if (step == g_kill_at) ::_exit(0);
 }
 
+// The attribute by which a write knows a leftover temporary as one of its own. Leftovers of one
+// build are cleared by the next, so it is part of what stays on disk.
+constexpr const char* kOurMark = "user.tern.temporary";
+
+// Whether files in `folder` can carry user extended attributes, on which telling our leftovers
+// from other programs' files depends.
+bool keeps_user_attributes(const stdfs::path& folder) {
+  const auto probe = folder / "attribute-probe";
+  std::ofstream(probe) << "";
+  const bool kept = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+  stdfs::remove(probe);
+  return kept;
+}
+
 struct KillCase {
   const char* name;
   bool unnamed_temporaries;
   bool target_exists;
   WriteStep kill_at;
-  // Whether the killed write can leave its temporary in sight (to be cleared by the next write).
+  // Whether the killed write can leave its temporary in sight.
   bool temporary_may_show;
+  // Whether the temporary carries our mark; without it nothing can prove it ours, and a
+  // leftover in sight stays after the next write.
+  bool marked = true;
 };
 
-TEST(FileWrite, AWriteKilledAtAnyStepLeavesTheTargetWholeOrAbsentAndTheNextWriteClearsUp) {
+TEST(FileWrite, AWriteKilledAtAnyStepLeavesTheTargetWholeOrAbsentAndTheNextWriteClearsUpWhatItProvesItsOwn) {
   const KillCase cases[] = {
       {"unnamed, first write, empty temporary", true, false, WriteStep::temporary_made, false},
       {"unnamed, first write, content synced", true, false, WriteStep::content_synced, false},
@@ -78,17 +99,26 @@ TEST(FileWrite, AWriteKilledAtAnyStepLeavesTheTargetWholeOrAbsentAndTheNextWrite
       {"named, first write, content synced", false, false, WriteStep::content_synced, true},
       {"named, replacement, empty temporary", false, true, WriteStep::temporary_made, true},
       {"named, replacement, content synced", false, true, WriteStep::content_synced, true},
+      {"unmarked, unnamed, replacement, named but not yet renamed", true, true, WriteStep::linked, true, false},
+      {"unmarked, named, first write, content synced", false, false, WriteStep::content_synced, true, false},
+      {"unmarked, named, replacement, content synced", false, true, WriteStep::content_synced, true, false},
   };
   SeamsReset reset;
+  int rows_needing_attributes = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Scene scene;
     const auto& [home, folder, target] = scene;
+    if (c.marked && !keeps_user_attributes(folder)) {
+      ++rows_needing_attributes;
+      continue;
+    }
     if (c.target_exists) {
       ASSERT_TRUE(write(target, "[\"old\"]"));
     }
 
     write_seams().unnamed_temporaries = c.unnamed_temporaries;
+    write_seams().mark_temporaries = c.marked;
     write_seams().at_step = end_at_chosen_step;
     g_kill_at = c.kill_at;
     const pid_t child = ::fork();
@@ -107,7 +137,7 @@ TEST(FileWrite, AWriteKilledAtAnyStepLeavesTheTargetWholeOrAbsentAndTheNextWrite
     } else {
       EXPECT_FALSE(stdfs::exists(target)) << "a first write shows no target until it is whole";
     }
-    const auto left = entries_of(folder);
+    auto left = entries_of(folder);
     const std::size_t expected = c.target_exists ? 1 : 0;
     if (c.temporary_may_show) {
       EXPECT_LE(left.size(), expected + 1);
@@ -115,34 +145,92 @@ TEST(FileWrite, AWriteKilledAtAnyStepLeavesTheTargetWholeOrAbsentAndTheNextWrite
       EXPECT_EQ(left.size(), expected) << "nothing but the target is in sight";
     }
 
-    // The next write, in either mode, removes what the killed one left.
+    // The next write, in either mode, removes what the killed one left, if it can prove it its own.
     write_seams().unnamed_temporaries = !c.unnamed_temporaries;
     ASSERT_TRUE(write(target, "[\"next\"]"));
     EXPECT_EQ(read_file(target), "[\"next\"]");
-    EXPECT_EQ(entries_of(folder), std::set<std::string>{"passwords.json"});
+    left.insert("passwords.json");
+    EXPECT_EQ(entries_of(folder), c.marked ? std::set<std::string>{"passwords.json"} : left);
+    if (c.marked) {
+      EXPECT_LT(::getxattr(target.c_str(), kOurMark, nullptr, 0), 0) << "the target carries no mark of a temporary";
+    }
+  }
+  if (rows_needing_attributes > 0) {
+    GTEST_SKIP() << rows_needing_attributes << " rows need a file system with user extended attributes";
   }
 }
 
-TEST(FileWrite, ATemporaryThatIsStillBeingWrittenIsLeftAlone) {
-  SeamsReset reset;
-  Scene scene;
-  const auto& [home, folder, target] = scene;
-  // A temporary of the target held by a writer that is still at work (it holds the lock), and
-  // names that only look alike.
-  const auto busy = folder / ".passwords.json.Ab12Cd";
-  std::ofstream(busy) << "half";
-  const int held = ::open(busy.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  for (const char* other : {".passwords.json.Ab12C", ".passwords.json.Ab12C-", ".other.json.Ab12Cd"})
-    std::ofstream(folder / other) << "kept";
+// Sets our mark on `path` as the given target's; false where the file system keeps no user
+// attributes.
+bool mark_as_temporary_of(const stdfs::path& path, const std::string& target) {
+  if (::setxattr(path.c_str(), kOurMark, target.data(), target.size(), 0) == 0) return true;
+  EXPECT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << "setxattr: " << std::strerror(errno);
+  return false;
+}
 
-  write_seams().unnamed_temporaries = false;
-  ASSERT_TRUE(write(target, "[]"));
-  ::close(held);
-  EXPECT_EQ(entries_of(folder),
-            (std::set<std::string>{"passwords.json", ".passwords.json.Ab12Cd", ".passwords.json.Ab12C",
-                                   ".passwords.json.Ab12C-", ".other.json.Ab12Cd"}));
+enum class Mark { none, this_target, other_target };
+
+struct NeighbourCase {
+  const char* name;
+  const char* target;  // the file the write replaces
+  const char* file;    // the file beside it that must survive the write
+  Mark mark;
+  bool locked;  // a writer still holds it
+};
+
+TEST(FileWrite, AWriteRemovesNothingBesideItsTargetThatItCannotProveItsOwnLeftover) {
+  const NeighbourCase cases[] = {
+      // Other programs' files whose names merely look like a temporary of the target.
+      {"a backup beside the list", "passwords.json", ".passwords.json.backup", Mark::none, false},
+      {"an old copy beside the list", "passwords.json", ".passwords.json.old123", Mark::none, false},
+      {"another program's temporary, unlocked while it copies", "passwords.json", ".passwords.json.Xy12Zq", Mark::none,
+       false},
+      {"a backup beside an export", "accounts.csv", ".accounts.csv.backup", Mark::none, false},
+      {"a kept copy beside the settings", "config.json", ".config.json.keep01", Mark::none, false},
+      // A mark alone is no proof either: the name must be one that only our writes give.
+      {"another program's temporary carrying our mark", "passwords.json", ".passwords.json.Xy12Zq", Mark::this_target,
+       false},
+      // Our name alone is no proof: without our mark for this very target the file stays.
+      {"our name without our mark", "passwords.json", ".passwords.json.tern-Xy12Zq", Mark::none, false},
+      {"our name, marked for another file", "passwords.json", ".passwords.json.tern-Xy12Zq", Mark::other_target, false},
+      // One of ours that a writer is still at work on.
+      {"our temporary still being written", "passwords.json", ".passwords.json.tern-Ab12Cd", Mark::this_target, true},
+      // Names that only look alike.
+      {"our name, a letter short", "passwords.json", ".passwords.json.tern-Ab12C", Mark::this_target, false},
+      {"our name with a sign in it", "passwords.json", ".passwords.json.tern-Ab12C-", Mark::this_target, false},
+      {"the temporary of another file", "passwords.json", ".other.json.tern-Ab12Cd", Mark::this_target, false},
+      {"an old name, a letter short", "passwords.json", ".passwords.json.Ab12C", Mark::none, false},
+      {"an old name with a sign in it", "passwords.json", ".passwords.json.Ab12C-", Mark::none, false},
+      {"an old name of another file", "passwords.json", ".other.json.Ab12Cd", Mark::none, false},
+  };
+  SeamsReset reset;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool unnamed : {true, false}) {
+      SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries");
+      Scene scene;
+      const auto& folder = scene.folder;
+      const auto target = folder / c.target;
+      const auto neighbour = folder / c.file;
+      std::ofstream(target) << "old";
+      std::ofstream(neighbour) << "not ours";
+      if (c.mark != Mark::none) {
+        if (!mark_as_temporary_of(neighbour, c.mark == Mark::this_target ? c.target : "other.json")) continue;
+      }
+      UniqueFd held;
+      if (c.locked) {
+        held.reset(::open(neighbour.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(held);
+        ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+      }
+
+      write_seams().unnamed_temporaries = unnamed;
+      ASSERT_TRUE(write(target, "new"));
+      EXPECT_EQ(read_file(target), "new");
+      EXPECT_EQ(read_file(neighbour), "not ours");
+      EXPECT_EQ(entries_of(folder), (std::set<std::string>{c.target, c.file}));
+    }
+  }
 }
 
 // Makes a folder refuse new entries for as long as it lives: through its permissions, or for the

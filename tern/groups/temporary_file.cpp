@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,8 +19,16 @@ namespace {
 
 constexpr std::string_view kNameCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kSuffixLength = 6;
+// Other programs name their temporaries and backups `.TARGET.` and some letters too; the shell's
+// own word keeps ours apart from theirs.
+constexpr std::string_view kNameMarker = "tern-";
+// Set through the descriptor only by the write that made the file, before anything else can have
+// it, and naming the target; it is what proves a leftover ours.
+constexpr const char* kTemporaryMark = "user.tern.temporary";
 
-std::string temporary_prefix(std::string_view target) { return "." + std::string(target) + "."; }
+std::string temporary_prefix(std::string_view target) {
+  return "." + std::string(target) + "." + std::string(kNameMarker);
+}
 
 bool is_temporary_of(std::string_view entry, std::string_view target) {
   const std::string prefix = temporary_prefix(target);
@@ -43,6 +52,29 @@ bool unnamed_files_can_be_named() {
 
 std::string proc_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// A file system without user attributes leaves the temporary unmarked: the write goes on, and a
+// leftover of it is never removed, since nothing then tells it from another program's file.
+void mark_as_temporary_of(int fd, const std::string& target) {
+  if (!write_seams().mark_temporaries) return;
+  (void)::fsetxattr(fd, kTemporaryMark, target.data(), target.size(), 0);
+}
+
+// The file the target's name now stands for is no temporary any more.
+void remove_mark(int fd) { (void)::fremovexattr(fd, kTemporaryMark); }
+
+bool carries_mark_of(int fd, std::string_view target) {
+  // One byte more than the target's name, so that a longer value does not pass as a match.
+  std::string value(target.size() + 1, '\0');
+  const ssize_t length = ::fgetxattr(fd, kTemporaryMark, value.data(), value.size());
+  return length == static_cast<ssize_t>(target.size()) && std::string_view(value).substr(0, target.size()) == target;
+}
+
+bool still_named(int folder, const char* name, const struct stat& file) {
+  struct stat named {};
+  return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.st_dev &&
+         named.st_ino == file.st_ino;
+}
+
 // Error numbers by which a file system says it has no unnamed temporary files; a kernel that does
 // not know the flag at all takes it for O_DIRECTORY.
 bool means_unsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
@@ -63,10 +95,13 @@ TemporaryFile::~TemporaryFile() {
 }
 
 int TemporaryFile::make(mode_t mode) {
+  // Writable by its owner until the caller sets the final mode: setting the mark needs that.
+  mode |= S_IWUSR;
   if (write_seams().unnamed_temporaries && unnamed_files_can_be_named()) {
     fd_.reset(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     if (fd_) {
       unnamed_ = true;
+      mark_as_temporary_of(fd_.get(), target_);
       reach_write_step(WriteStep::temporary_made);
       return 0;
     }
@@ -80,7 +115,10 @@ int TemporaryFile::make(mode_t mode) {
   }
   if (!fd_) return errno;
   name_ = std::move(name);
+  // Marked only once locked, so that no other write ever finds it marked and unlocked while this
+  // one is at work.
   ::flock(fd_.get(), LOCK_EX);
+  mark_as_temporary_of(fd_.get(), target_);
   reach_write_step(WriteStep::temporary_made);
   return 0;
 }
@@ -106,17 +144,21 @@ int TemporaryFile::replace_target() {
   if (int error = give_name()) return error;
   if (::renameat(folder_, name_.c_str(), folder_, target_.c_str()) != 0) return errno;
   name_.clear();
+  remove_mark(fd_.get());
   return 0;
 }
 
 int TemporaryFile::create_target() {
   if (unnamed_) {
     // Linked straight under the target's name: the file appears whole or not at all.
-    return ::linkat(AT_FDCWD, proc_path(fd_.get()).c_str(), folder_, target_.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
-                                                                                                              : errno;
+    if (::linkat(AT_FDCWD, proc_path(fd_.get()).c_str(), folder_, target_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return errno;
+    }
+  } else {
+    if (int error = rename_without_replacing(folder_, name_, target_)) return error;
+    name_.clear();
   }
-  if (int error = rename_without_replacing(folder_, name_, target_)) return error;
-  name_.clear();
+  remove_mark(fd_.get());
   return 0;
 }
 
@@ -133,7 +175,11 @@ void remove_stale_temporaries(int folder, std::string_view target_name) {
     struct stat info {};
     if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
     // A write in progress holds the lock; a killed one holds nothing.
-    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(listed, entry->d_name, 0);
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Looked at under the lock: a write that has just finished has taken its mark off, and its
+    // temporary's name has gone to the target.
+    if (!carries_mark_of(file.get(), target_name) || !still_named(listed, entry->d_name, info)) continue;
+    ::unlinkat(listed, entry->d_name, 0);
   }
 }
 

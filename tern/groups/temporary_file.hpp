@@ -11,7 +11,9 @@ namespace tern::groups {
 
 /// The file that a replacement writes before it takes the target's name, in the target's folder.
 /// Where the file system has unnamed temporary files it has no name until it is complete, so a
-/// process killed while writing leaves nothing visible; elsewhere it is named `.TARGET.XXXXXX`.
+/// process killed while writing leaves nothing visible; elsewhere it is named `.TARGET.tern-XXXXXX`.
+/// It carries the user extended attribute `user.tern.temporary`, holding the target's name, from
+/// before it has a name (or, named at once, from the moment it is locked) until it is the target.
 /// While it has a name it holds an exclusive lock, by which a later write tells a temporary that
 /// is still being written from one a killed process left behind.
 class TemporaryFile {
@@ -42,8 +44,11 @@ class TemporaryFile {
   bool unnamed_ = false;
 };
 
-/// Removes the temporaries of `target_name` in `folder` that no process is writing any more:
-/// those a killed write left behind. Only regular files of this user are touched.
+/// Removes the temporaries of `target_name` in `folder` that a killed write left behind: regular
+/// files of this user named as ours, carrying our mark for this target, that no write holds locked.
+/// Anything else stays, however much its name looks like a temporary: a leftover is clutter, a
+/// file removed by mistake is lost. Where the file system keeps no user attributes nothing is ever
+/// removed.
 void remove_stale_temporaries(int folder, std::string_view target_name);
 
 }  // namespace tern::groups

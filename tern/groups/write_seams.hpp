@@ -16,6 +16,8 @@ struct WriteSeams {
   void (*at_step)(WriteStep) = nullptr;
   // Off: temporaries are made with a name at once, as on a file system without unnamed files.
   bool unnamed_temporaries = true;
+  // Off: temporaries carry no mark, as on a file system without user extended attributes.
+  bool mark_temporaries = true;
 };
 
 WriteSeams& write_seams();
