@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "tern/groups/file_write.hpp"
+#include "tern/groups/temporary_file.hpp"
 #include "tern/groups/write_seams.hpp"
 
 namespace {
@@ -61,7 +62,7 @@ bool write_target(const stdfs::path& target) {
 void describe_leftovers(const stdfs::path& folder) {
   for (const auto& entry : stdfs::directory_iterator(folder)) {
     if (entry.path().filename() == kTargetName) continue;
-    const bool marked = ::getxattr(entry.path().c_str(), "user.tern.temporary", nullptr, 0) >= 0;
+    const bool marked = ::getxattr(entry.path().c_str(), tern::groups::kTemporaryMark, nullptr, 0) >= 0;
     std::fprintf(stderr, "left after the next write: %s, %ju bytes, %s\n", entry.path().filename().c_str(),
                  static_cast<std::uintmax_t>(stdfs::file_size(entry.path())), marked ? "marked" : "unmarked");
   }

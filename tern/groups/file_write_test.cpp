@@ -18,6 +18,7 @@
 
 #include "tern/core/acl/temp_home_test_support.hpp"
 #include "tern/groups/fs_errors.hpp"
+#include "tern/groups/temporary_file.hpp"
 #include "tern/groups/testing/files.hpp"
 #include "tern/groups/unique_fd.hpp"
 #include "tern/groups/write_seams.hpp"
@@ -61,10 +62,6 @@ WriteStep g_kill_at;
 void end_at_chosen_step(WriteStep step) {
   if (step == g_kill_at) ::_exit(0);
 }
-
-// The attribute by which a write knows a leftover temporary as one of its own. Leftovers of one
-// build are cleared by the next, so it is part of what stays on disk.
-constexpr const char* kOurMark = "user.tern.temporary";
 
 // Whether files in `folder` can carry user extended attributes, on which telling our leftovers
 // from other programs' files depends.
@@ -152,7 +149,8 @@ TEST(FileWrite, AWriteKilledAtAnyStepLeavesTheTargetWholeOrAbsentAndTheNextWrite
     left.insert("passwords.json");
     EXPECT_EQ(entries_of(folder), c.marked ? std::set<std::string>{"passwords.json"} : left);
     if (c.marked) {
-      EXPECT_LT(::getxattr(target.c_str(), kOurMark, nullptr, 0), 0) << "the target carries no mark of a temporary";
+      EXPECT_LT(::getxattr(target.c_str(), kTemporaryMark, nullptr, 0), 0)
+          << "the target carries no mark of a temporary";
     }
   }
   if (rows_needing_attributes > 0) {
@@ -163,7 +161,7 @@ TEST(FileWrite, AWriteKilledAtAnyStepLeavesTheTargetWholeOrAbsentAndTheNextWrite
 // Sets our mark on `path` as the given target's; false where the file system keeps no user
 // attributes.
 bool mark_as_temporary_of(const stdfs::path& path, const std::string& target) {
-  if (::setxattr(path.c_str(), kOurMark, target.data(), target.size(), 0) == 0) return true;
+  if (::setxattr(path.c_str(), kTemporaryMark, target.data(), target.size(), 0) == 0) return true;
   EXPECT_TRUE(errno == ENOTSUP || errno == EOPNOTSUPP) << "setxattr: " << std::strerror(errno);
   return false;
 }

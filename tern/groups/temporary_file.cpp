@@ -22,9 +22,6 @@ constexpr std::size_t kSuffixLength = 6;
 // Other programs name their temporaries and backups `.TARGET.` and some letters too; the shell's
 // own word keeps ours apart from theirs.
 constexpr std::string_view kNameMarker = "tern-";
-// Set through the descriptor only by the write that made the file, before anything else can have
-// it, and naming the target; it is what proves a leftover ours.
-constexpr const char* kTemporaryMark = "user.tern.temporary";
 
 std::string temporary_prefix(std::string_view target) {
   return "." + std::string(target) + "." + std::string(kNameMarker);

@@ -9,6 +9,10 @@
 
 namespace tern::groups {
 
+/// The user extended attribute by which a write knows a leftover temporary as its own: set
+/// through the descriptor only by the write that made the file, and holding the target's name.
+inline constexpr const char* kTemporaryMark = "user.tern.temporary";
+
 /// The file that a replacement writes before it takes the target's name, in the target's folder.
 /// Where the file system has unnamed temporary files it has no name until it is complete, so a
 /// process killed while writing leaves nothing visible; elsewhere it is named `.TARGET.tern-XXXXXX`.
