@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -168,12 +169,33 @@ bool mark_as_temporary_of(const stdfs::path& path, const std::string& target) {
 
 enum class Mark { none, this_target, other_target };
 
+// What stands under the neighbour's name.
+enum class Entry { file, fifo, link_to_fifo };
+
 struct NeighbourCase {
   const char* name;
   const char* target;  // the file the write replaces
   const char* file;    // the file beside it that must survive the write
   Mark mark;
   bool locked;  // a writer still holds it
+  Entry entry = Entry::file;
+};
+
+// Tells whether anything opened a file while it is watched.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const stdfs::path& path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    watching_ = fd_ && ::inotify_add_watch(fd_.get(), path.c_str(), IN_OPEN) >= 0;
+  }
+  bool watching() const { return watching_; }
+  bool saw_open() const {
+    alignas(inotify_event) char events[4096];
+    return ::read(fd_.get(), events, sizeof events) > 0;
+  }
+
+ private:
+  UniqueFd fd_;
+  bool watching_ = false;
 };
 
 TEST(FileWrite, AWriteRemovesNothingBesideItsTargetThatItCannotProveItsOwnLeftover) {
@@ -200,6 +222,11 @@ TEST(FileWrite, AWriteRemovesNothingBesideItsTargetThatItCannotProveItsOwnLeftov
       {"an old name, a letter short", "passwords.json", ".passwords.json.Ab12C", Mark::none, false},
       {"an old name with a sign in it", "passwords.json", ".passwords.json.Ab12C-", Mark::none, false},
       {"an old name of another file", "passwords.json", ".other.json.Ab12Cd", Mark::none, false},
+      // Not even opened: opening a FIFO wakes the program that waits to write into it, which then
+      // dies of a broken pipe once the opener has gone.
+      {"a FIFO named as ours", "passwords.json", ".passwords.json.tern-fifo01", Mark::none, false, Entry::fifo},
+      {"a link named as ours to a FIFO", "passwords.json", ".passwords.json.tern-link01", Mark::none, false,
+       Entry::link_to_fifo},
   };
   SeamsReset reset;
   for (const auto& c : cases) {
@@ -210,8 +237,16 @@ TEST(FileWrite, AWriteRemovesNothingBesideItsTargetThatItCannotProveItsOwnLeftov
       const auto& folder = scene.folder;
       const auto target = folder / c.target;
       const auto neighbour = folder / c.file;
+      const auto fifo = c.entry == Entry::link_to_fifo ? scene.home.root() / "fifo" : neighbour;
       std::ofstream(target) << "old";
-      std::ofstream(neighbour) << "not ours";
+      if (c.entry == Entry::file) {
+        std::ofstream(neighbour) << "not ours";
+      } else {
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+        if (c.entry == Entry::link_to_fifo) stdfs::create_symlink(fifo, neighbour);
+      }
+      const OpenWatch watch(fifo);
+      ASSERT_TRUE(c.entry == Entry::file || watch.watching()) << std::strerror(errno);
       if (c.mark != Mark::none) {
         if (!mark_as_temporary_of(neighbour, c.mark == Mark::this_target ? c.target : "other.json")) continue;
       }
@@ -225,7 +260,13 @@ TEST(FileWrite, AWriteRemovesNothingBesideItsTargetThatItCannotProveItsOwnLeftov
       write_seams().unnamed_temporaries = unnamed;
       ASSERT_TRUE(write(target, "new"));
       EXPECT_EQ(read_file(target), "new");
-      EXPECT_EQ(read_file(neighbour), "not ours");
+      if (c.entry == Entry::file) {
+        EXPECT_EQ(read_file(neighbour), "not ours");
+      } else {
+        EXPECT_FALSE(watch.saw_open()) << "the FIFO was opened";
+        EXPECT_TRUE(stdfs::is_fifo(stdfs::symlink_status(fifo)));
+        EXPECT_EQ(stdfs::is_symlink(stdfs::symlink_status(neighbour)), c.entry == Entry::link_to_fifo);
+      }
       EXPECT_EQ(entries_of(folder), (std::set<std::string>{c.target, c.file}));
     }
   }

@@ -32,6 +32,10 @@ class OpenPattern {
     void operator()(GRegex* regex) const { g_regex_unref(regex); }
   };
   OpenPattern() = default;
+  /// A pattern that the whole address must match, from the text of the `open` setting.
+  static Result<OpenPattern> compile_whole(const std::string& text);
+  /// Takes over `regex`, compiled from `pattern`.
+  static OpenPattern holding(std::string pattern, GRegex* regex);
 
   std::string text_;
   std::shared_ptr<GRegex> regex_;

@@ -62,10 +62,33 @@ TEST(OpenPattern, SettingsChooseThePattern) {
   };
   for (const auto& [address, accepted] : text_cases) EXPECT_EQ(text->allows(address), accepted) << address;
 
-  auto bad = OpenPattern::from_settings({{"open", "[a-"}});
-  ASSERT_FALSE(bad);
-  EXPECT_TRUE(bad.error().starts_with("invalid regex ^[a-$: ")) << bad.error();
-  EXPECT_GT(bad.error().size(), std::string("invalid regex ^[a-$: ").size()) << "the compiler's reason follows";
+  // Every alternative of a text must match the whole address, not only the first one its start
+  // and the last one its end.
+  auto alternatives = OpenPattern::from_settings({{"open", "https://a\\.example/.*|mailto:.*"}});
+  ASSERT_TRUE(alternatives) << alternatives.error();
+  const std::pair<std::string, bool> alternative_cases[] = {
+      {"https://a.example/x", true},
+      {"mailto:x", true},
+      {"file:///etc/passwd#mailto:x", false},
+      {"javascript:alert(1)//mailto:x", false},
+      {"https://a.example/x\nfile:///etc/passwd", false},
+      {"https://a.example/x\n", false},
+      {"xmailto:x", false},
+  };
+  for (const auto& [address, accepted] : alternative_cases) {
+    EXPECT_EQ(alternatives->allows(address), accepted) << address;
+  }
+
+  // A text that is no pattern on its own is refused, even where the anchors around it would
+  // make it compile; the error shows the text as given between the anchors.
+  for (const std::string bad_text : {"[a-", "x)|(.*", "https://a\\.example/\\"}) {
+    SCOPED_TRACE(bad_text);
+    auto bad = OpenPattern::from_settings({{"open", bad_text}});
+    ASSERT_FALSE(bad) << "compiled as " << bad->text();
+    const std::string head = "invalid regex ^" + bad_text + "$: ";
+    EXPECT_TRUE(bad.error().starts_with(head)) << bad.error();
+    EXPECT_GT(bad.error().size(), head.size()) << "the compiler's reason follows";
+  }
 
   EXPECT_FALSE(OpenPattern::from_settings({{"open", 3}}));
   EXPECT_FALSE(OpenPattern::from_settings("open"));

@@ -66,6 +66,8 @@ bool carries_mark_of(int fd, std::string_view target) {
   return length == static_cast<ssize_t>(target.size()) && std::string_view(value).substr(0, target.size()) == target;
 }
 
+bool is_own_regular_file(const struct stat& file) { return S_ISREG(file.st_mode) && file.st_uid == ::geteuid(); }
+
 bool still_named(int folder, const char* name, const struct stat& file) {
   struct stat named {};
   return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.st_dev &&
@@ -168,9 +170,14 @@ void remove_stale_temporaries(int folder, std::string_view target_name) {
   const int listed = listing.release();
   for (const dirent* entry; (entry = ::readdir(entries.get())) != nullptr;) {
     if (!is_temporary_of(entry->d_name, target_name)) continue;
+    // Looked at before it is opened: opening a FIFO wakes whoever waits at its other end, and
+    // opening a device can act on the device.
+    struct stat named {};
+    if (::fstatat(listed, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !is_own_regular_file(named)) continue;
     UniqueFd file(::openat(listed, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // Looked at again through the descriptor: the name may have gone to another file meanwhile.
     struct stat info {};
-    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    if (!file || ::fstat(file.get(), &info) != 0 || !is_own_regular_file(info)) continue;
     // A write in progress holds the lock; a killed one holds nothing.
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
     // Looked at under the lock: a write that has just finished has taken its mark off, and its
