@@ -229,7 +229,7 @@ function actionButton(action, className, child) {
 
 function fieldBlock(caption, box) {
   const block = element('div');
-  block.appendChild(element('p', 'text-[10px] uppercase tracking-wider opacity-60 mb-1', caption));
+  block.appendChild(element('p', 'text-[10px] uppercase tracking-wider mb-1', caption));
   block.appendChild(box);
   return block;
 }
