@@ -229,7 +229,7 @@ function actionButton(action, className, child) {
 
 function fieldBlock(caption, box) {
   const block = element('div');
-  block.appendChild(element('p', 'text-[10px] uppercase tracking-wider opacity-60 mb-1', caption));
+  block.appendChild(element('p', 'text-[10px] uppercase tracking-wider mb-1', caption));
   block.appendChild(box);
   return block;
 }
@@ -250,7 +250,8 @@ function blankCard() {
   left.appendChild(handle);
   parts.arrow = cardIcon('chevron-down', 'w-[18px] shrink-0 transition-transform opacity-30');
   left.appendChild(parts.arrow);
-  parts.name = element('span', 'flex-1 min-w-0 truncate text-[14px] font-bold cursor-pointer select-none hover:text-[#00998a]');
+  // A name that shows empty still takes a line, so the card can be opened where its name would stand.
+  parts.name = element('span', 'flex-1 min-w-0 min-h-lh truncate text-[14px] font-bold cursor-pointer select-none hover:text-[#00998a]');
   parts.name.dataset.action = 'toggle';
   left.appendChild(parts.name);
   const right = element('div', 'flex shrink-0 items-center gap-1');

@@ -28,6 +28,7 @@ import {
   mirrorHolds,
   mirrorPath,
   openCard,
+  openCardWhereNameStands,
   openSettings,
   page,
   readMirror,
@@ -430,6 +431,11 @@ describe('CSV export and import', () => {
       adds: [['svc', '\ufffd\ufffd', 'é', '']],
     },
     {
+      name: 'a line without a service name brings in a card that still opens',
+      content: 'h\n,bob,pw,note\n',
+      adds: [['', 'bob', 'pw', 'note']],
+    },
+    {
       name: 'a header alone appends nothing',
       content: '"サービス名","ID","パスワード","メモ"\n',
       adds: [],
@@ -450,6 +456,8 @@ describe('CSV export and import', () => {
       await waitForToast(driver, '保存しました');
       assert.equal((await cards(driver)).length, expected.length);
       assert.equal(await isHidden(driver, 'settingsModal'), true);
+      // Every card it adds opens from a click where its name stands, whatever the name.
+      for (let position = 1; position < expected.length; position++) await openCardWhereNameStands(driver, position);
     });
   });
 

@@ -220,6 +220,30 @@ export async function addThroughEditor(driver, record) {
 /** Opens a card's body (and waits for its unfolding) so that its buttons can be clicked. */
 export async function openCard(driver, position) {
   await driver.findElement(By.css(`#card-${position} [data-action="toggle"]`)).click();
+  await cardOpened(driver, position);
+}
+
+/**
+ * Opens a card as a person aims at it: a click at a point just right of its arrow, where the name
+ * stands, once the card has come to rest. Unlike `openCard` it does not go by the name's element,
+ * so it also finds a name that takes no room on screen.
+ */
+export async function openCardWhereNameStands(driver, position) {
+  await waitFor(
+    async () => driver.executeScript(
+      `return document.getElementById('card-' + arguments[0]).getAnimations({ subtree: true }).length === 0;`, position),
+    { what: `card ${position} to come to rest` },
+  );
+  const point = await driver.executeScript(
+    `const arrow = document.getElementById('arrow-' + arguments[0]).getBoundingClientRect();
+     return { x: Math.round(arrow.right + 8), y: Math.round(arrow.top + arrow.height / 2) };`,
+    position,
+  );
+  await driver.actions().move({ origin: 'viewport', x: point.x, y: point.y }).click().perform();
+  await cardOpened(driver, position);
+}
+
+async function cardOpened(driver, position) {
   await waitFor(
     async () =>
       driver.executeScript(

@@ -18,6 +18,7 @@ import {
   mirrorHolds,
   obfuscate,
   openCard,
+  openCardWhereNameStands,
   page,
   readMirror,
   restartPage,
@@ -247,6 +248,44 @@ describe('stored lists in an unusual shape', () => {
       assert.equal(await accounts(driver), JSON.stringify(after), 'the stored list, keys in their order');
       await mirrorHolds(home, after);
       assert.equal(await isHidden(driver, 'modal'), true);
+    });
+  }
+
+  // Where each part of a card's title row lies, taken from the card's own corner.
+  async function titleRow(position) {
+    return driver.executeScript(`
+      const card = document.getElementById('card-' + arguments[0]);
+      const corner = card.getBoundingClientRect();
+      const place = (node) => {
+        const box = node.getBoundingClientRect();
+        return { left: box.left - corner.left, top: box.top - corner.top, width: box.width, height: box.height };
+      };
+      const row = card.firstElementChild;
+      return { row: place(row), ...Object.fromEntries(['drag', 'toggle', 'edit', 'delete'].map((action) =>
+        [action, place(row.querySelector('[data-action="' + action + '"]'))])),
+        arrow: place(document.getElementById('arrow-' + arguments[0])) };`, position);
+  }
+
+  // Values that show as an empty name: the empty text that a CSV line without a name brings in, and
+  // stored values that have no text form.
+  const emptyNames = [
+    ['empty text', ''],
+    ['null', null],
+    ['a list', ['Bank']],
+    ['an object', { name: 'Bank' }],
+  ];
+  for (const [name, service] of emptyNames) {
+    test(`a card whose name is ${name} lies like a named one and opens from a click where its name stands`, async () => {
+      await restartPage(driver, [stored(alice), { service, id: 'bob', pass: obfuscate('Secr3t!'), memo: '' }]);
+      assert.deepEqual(await titleRow(1), await titleRow(0), 'the title row of the nameless card against the named one');
+      await openCardWhereNameStands(driver, 1);
+      const userId = await driver.executeScript(`
+        const box = document.querySelector('#card-1 .card-text-box');
+        const at = box.getBoundingClientRect();
+        return { text: box.textContent, onTop: box.contains(document.elementFromPoint(at.left + 4, at.top + at.height / 2)) };`);
+      assert.deepEqual(userId, { text: 'bob', onTop: true }, 'the user ID shows');
+      await cardAction(driver, 1, 'copy-id');
+      await waitFor(async () => (await clipboard(session)) === 'bob', { what: "bob's user ID on the clipboard" });
     });
   }
 

@@ -1,6 +1,6 @@
 // The embedded page as the real program serves it from app://localhost/: which paths answer with
-// which file and type, the fixed element IDs, the two colour themes, the list's columns at the
-// window's widths, and how the overlays and the toast stack.
+// which file and type, the fixed element IDs, the two colour themes, which elements are dimmed, the
+// list's columns at the window's widths, and how the overlays and the toast stack.
 import { test, describe, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
@@ -145,6 +145,38 @@ describe('the embedded page', () => {
         assert.deepEqual(seen, expected);
       });
     }
+  });
+
+  test('only the elements given a dimming are dimmed; captions and the delete prompt\'s name are not', async () => {
+    // Each element by a selector and, where several match, its exact text. The dimmed ones show
+    // that the styles have been made for the cards and dialogs when the others are read.
+    const opacities = [
+      ['the delete prompt\'s name', '#delName', null, '1'],
+      ['the caption 表示設定', '#settingsModal p', '表示設定', '1'],
+      ['the caption データの管理', '#settingsModal p', 'データの管理', '1'],
+      ['the caption このアプリについて', '#settingsModal p', 'このアプリについて', '1'],
+      ['the card caption User ID', '#body-0 p', 'User ID', '1'],
+      ['the card caption Password', '#body-0 p', 'Password', '1'],
+      ['the card caption Memo', '#body-0 p', 'Memo', '1'],
+      ['the version label', '#settingsModal span', 'v1.0.1', '0.5'],
+      ['the footer\'s divider', 'footer span', '|', '0.3'],
+      ['the card\'s arrow', '#arrow-0', null, '0.3'],
+      ['"No description"', '#body-0 span', 'No description', '0.2'],
+    ];
+    const expected = Object.fromEntries(opacities.map(([name, , , opacity]) => [name, opacity]));
+    const dimmed = Object.entries(expected).filter(([, opacity]) => opacity !== '1');
+    const read = () => driver.executeScript(`
+      return Object.fromEntries(arguments[0].map(([name, selector, text]) => {
+        const found = Array.from(document.querySelectorAll(selector))
+          .filter((node) => text === null || node.textContent.trim() === text);
+        return [name, found.length === 1 ? getComputedStyle(found[0]).opacity : found.length + ' found'];
+      }));`, opacities);
+    await restartPage(driver, [stored({ service: 'Mail', id: 'alice', pass: 'hunter2' })]);
+    await waitFor(async () => {
+      const seen = await read();
+      return dimmed.every(([name, opacity]) => seen[name] === opacity);
+    }, { what: 'the dimmed elements to take their opacity' });
+    assert.deepEqual(await read(), expected);
   });
 
   test('the card list has one column under 640 pixels and two from 640 up to the widest window', async () => {
