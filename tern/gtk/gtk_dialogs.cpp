@@ -109,6 +109,20 @@ void confirm_completed_name(GtkWidget* dialog, std::shared_ptr<const NativeDialo
       GConnectFlags(0));
 }
 
+// GTK 3 message boxes stopped drawing an image of their kind; the box shows the desktop's icon
+// for it beside the text again, as they used to. Only the deprecated call still places an image
+// there, and an image it is given stays hidden until it is shown itself.
+void show_kind_icon(GtkMessageDialog* dialog, MessageKind kind) {
+  const char* icon = kind == MessageKind::Error     ? "dialog-error"
+                     : kind == MessageKind::Warning ? "dialog-warning"
+                                                    : "dialog-information";
+  GtkWidget* image = gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_DIALOG);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_message_dialog_set_image(dialog, image);  // takes the floating reference
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gtk_widget_show(image);
+}
+
 }  // namespace
 
 void GtkDialogs::pick(const FileDialogOptions& options, PathsDone done) {
@@ -143,6 +157,7 @@ void GtkDialogs::message(const MessageDialogOptions& options, std::function<void
   GtkWidget* dialog = gtk_message_dialog_new(parent_(), GTK_DIALOG_DESTROY_WITH_PARENT, type, GTK_BUTTONS_OK, "%s",
                                              options.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
+  show_kind_icon(GTK_MESSAGE_DIALOG(dialog), options.kind);
   on_response(dialog, [done = std::move(done)](GtkDialog*, gint) {
     if (done) done();
   });
