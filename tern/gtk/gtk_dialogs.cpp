@@ -10,13 +10,19 @@ namespace tern::gtk {
 
 namespace {
 
+// The translation domain of GTK's own texts. The replace question and the file dialogs' buttons
+// use GTK's words, byte for byte, so that they read in every language GTK speaks, just as the rest
+// of those dialogs does. GTK has no words for the dialogs' titles, which stay as they are.
+constexpr const char* gtk_domain = "gtk30";
+
 GtkWidget* make_chooser(GtkWindow* parent, GtkFileChooserAction action, const FileDialogOptions& options,
                         const char* accept) {
   const char* title = options.title                            ? options.title->c_str()
                       : action == GTK_FILE_CHOOSER_ACTION_SAVE ? "Save File"
                                                                : "Open File";
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(title, parent, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
-                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new(title, parent, action, g_dgettext(gtk_domain, "_Cancel"), GTK_RESPONSE_CANCEL,
+                                  g_dgettext(gtk_domain, accept), GTK_RESPONSE_ACCEPT, nullptr);
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   for (const auto& filter : options.filters) {
     GtkFileFilter* gtk_filter = gtk_file_filter_new();
@@ -66,11 +72,6 @@ void on_response(GtkWidget* dialog, Done done) {
       }),
       held, [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags(0));
 }
-
-// The translation domain of GTK's own texts. The replace question asks in GTK's words, byte for
-// byte, so that it reads in every language GTK speaks, just as GTK's question about the name as
-// typed does.
-constexpr const char* gtk_domain = "gtk30";
 
 // Asks, as GTK itself does for the name as typed, whether an existing file may be replaced.
 bool replace_confirmed(GtkWindow* parent, const std::filesystem::path& path) {
