@@ -10,13 +10,19 @@ namespace tern::gtk {
 
 namespace {
 
+// The translation domain of GTK's own texts. The replace question and the file dialogs' buttons
+// use GTK's words, byte for byte, so that they read in every language GTK speaks, just as the rest
+// of those dialogs does. GTK has no words for the dialogs' titles, which stay as they are.
+constexpr const char* gtk_domain = "gtk30";
+
 GtkWidget* make_chooser(GtkWindow* parent, GtkFileChooserAction action, const FileDialogOptions& options,
                         const char* accept) {
   const char* title = options.title                            ? options.title->c_str()
                       : action == GTK_FILE_CHOOSER_ACTION_SAVE ? "Save File"
                                                                : "Open File";
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(title, parent, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
-                                                  GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* dialog =
+      gtk_file_chooser_dialog_new(title, parent, action, g_dgettext(gtk_domain, "_Cancel"), GTK_RESPONSE_CANCEL,
+                                  g_dgettext(gtk_domain, accept), GTK_RESPONSE_ACCEPT, nullptr);
   auto* chooser = GTK_FILE_CHOOSER(dialog);
   for (const auto& filter : options.filters) {
     GtkFileFilter* gtk_filter = gtk_file_filter_new();
@@ -67,11 +73,6 @@ void on_response(GtkWidget* dialog, Done done) {
       held, [](gpointer data, GClosure*) { delete static_cast<Done*>(data); }, GConnectFlags(0));
 }
 
-// The translation domain of GTK's own texts. The replace question asks in GTK's words, byte for
-// byte, so that it reads in every language GTK speaks, just as GTK's question about the name as
-// typed does.
-constexpr const char* gtk_domain = "gtk30";
-
 // Asks, as GTK itself does for the name as typed, whether an existing file may be replaced.
 bool replace_confirmed(GtkWindow* parent, const std::filesystem::path& path) {
   GtkWidget* question = gtk_message_dialog_new(
@@ -109,6 +110,20 @@ void confirm_completed_name(GtkWidget* dialog, std::shared_ptr<const NativeDialo
       GConnectFlags(0));
 }
 
+// GTK 3 message boxes stopped drawing an image of their kind; the box shows the desktop's icon
+// for it beside the text again, as they used to. Only the deprecated call still places an image
+// there, and an image it is given stays hidden until it is shown itself.
+void show_kind_icon(GtkMessageDialog* dialog, MessageKind kind) {
+  const char* icon = kind == MessageKind::Error     ? "dialog-error"
+                     : kind == MessageKind::Warning ? "dialog-warning"
+                                                    : "dialog-information";
+  GtkWidget* image = gtk_image_new_from_icon_name(icon, GTK_ICON_SIZE_DIALOG);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_message_dialog_set_image(dialog, image);  // takes the floating reference
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  gtk_widget_show(image);
+}
+
 }  // namespace
 
 void GtkDialogs::pick(const FileDialogOptions& options, PathsDone done) {
@@ -143,6 +158,7 @@ void GtkDialogs::message(const MessageDialogOptions& options, std::function<void
   GtkWidget* dialog = gtk_message_dialog_new(parent_(), GTK_DIALOG_DESTROY_WITH_PARENT, type, GTK_BUTTONS_OK, "%s",
                                              options.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), options.title.c_str());
+  show_kind_icon(GTK_MESSAGE_DIALOG(dialog), options.kind);
   on_response(dialog, [done = std::move(done)](GtkDialog*, gint) {
     if (done) done();
   });

@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, makeHome, inPage, invoke, sh, waitFor } from './harness.mjs';
-import { windowTitled } from './page_helpers.mjs';
+import { onDisplay, visibleWindows, windowTitled } from './page_helpers.mjs';
+import { distanceFromIcon, messageBoxParts } from './window_pixels.mjs';
 
 /**
  * Types into a dialog as a user would. GTK drops key events sent to a window directly, so the
@@ -144,4 +145,38 @@ describe('the bridge groups', () => {
     await answerWithKeys(box);
     await waitFor(() => driver.executeScript('return window.__closed'), { what: 'the message answer' });
   });
+
+  // The desktop's icons for each kind of box, as its icon theme draws them at dialog size.
+  const icons = ['dialog-information', 'dialog-warning', 'dialog-error'];
+  const iconFile = (name) => `/usr/share/icons/Adwaita/48x48/legacy/${name}.png`;
+  const messageBoxes = [
+    { what: "the page's alert", show: 'alert(text);', icon: 'dialog-information' },
+    { what: 'a warning', show: "window.__BRIDGE__.dialog.message(text, { kind: 'warning' });", icon: 'dialog-warning' },
+    { what: 'an error', show: "window.__BRIDGE__.dialog.message(text, { kind: 'error' });", icon: 'dialog-error' },
+  ];
+
+  for (const { what, show, icon } of messageBoxes) {
+    test(`${what} shows the icon ${icon} left of its text, taller than the text's line`, async () => {
+      await driver.executeScript(`const text = arguments[0]; ${show}`, 'エクスポートが完了しました');
+      const box = await windowTitled(session.pid, 'keplin');
+      try {
+        // A box just mapped may not be drawn yet: read it again until its text, the rightmost part
+        // and wider than any icon, shows above its button.
+        const { parts } = await waitFor(async () => {
+          const read = await messageBoxParts(box, onDisplay(session.pid));
+          return read.buttonRow && read.parts.at(-1)?.width > 64 ? read : undefined;
+        }, { what: 'the message box to show its text above its button' });
+        const text = parts.at(-1);
+        assert.equal(parts.length, 2, `one mark left of the text: parts at ${parts.map((part) => part.left).join(', ')}`);
+        const [mark] = parts;
+        assert.ok(mark.height >= 2 * text.height, `the mark (${mark.height} px) is taller than the text's line (${text.height} px)`);
+        const distances = await Promise.all(icons.map((name) => distanceFromIcon(mark, iconFile(name))));
+        assert.ok(Number.isFinite(Math.min(...distances)), "the mark is one of the desktop's icons");
+        assert.equal(icons[distances.indexOf(Math.min(...distances))], icon);
+      } finally {
+        await answerWithKeys(box);
+        await waitFor(async () => !(await visibleWindows(session.pid)).includes(box), { what: 'the message box to close' });
+      }
+    });
+  }
 });

@@ -488,20 +488,26 @@ describe('CSV export and import', () => {
   const questionWords = ['file', 'named', 'already', 'exists', 'want', 'replace', 'replacing', 'overwrite', 'contents', 'cancel'];
 
   /**
-   * The question's English words that a person reads in its window, once it shows the file's name.
-   * Reading pixels can miss a word now and then, so a reading short of `expected` is taken again.
+   * Which of `words` a person reads in English in a window, once the reading matches `sign`, a
+   * text that reads the same in every language. Reading pixels can miss a word now and then, so a
+   * reading short of `expected` is taken again.
    */
-  async function englishWordsOfQuestion(within, question, expected) {
+  async function englishWordsIn(within, windowId, { words, sign, expected }) {
     let found;
     await waitFor(async () => {
-      const text = await englishReadIn(within, question);
-      if (!text.includes('kept.csv')) return false;
-      found = questionWords.filter((word) => new RegExp(`\\b${word}\\b`, 'i').test(text));
+      const text = await englishReadIn(within, windowId);
+      if (!sign.test(text)) return false;
+      found = words.filter((word) => new RegExp(`\\b${word}\\b`, 'i').test(text));
       return found.length >= expected.length;
-    }, { what: 'the question to show the name of the file and its words' }).catch((error) => {
-      if (found === undefined) throw error;  // the name never showed: nothing was read at all
+    }, { what: `the window to show ${sign} and its words` }).catch((error) => {
+      if (found === undefined) throw error;  // the sign never showed: nothing was read at all
     });
     return found;
+  }
+
+  /** The question's English words that a person reads in its window, once it shows the file's name. */
+  async function englishWordsOfQuestion(within, question, expected) {
+    return englishWordsIn(within, question, { words: questionWords, sign: /kept\.csv/, expected });
   }
 
   const replaceQuestions = [
@@ -537,6 +543,35 @@ describe('CSV export and import', () => {
       await finished('エクスポートが完了しました', within);
       assert.equal(readFileSync(path, 'utf8'), `"サービス名","ID","パスワード","メモ"\n"Mail","alice","${stored(alice).pass}","personal"`);
       assert.equal(existsSync(join(files, 'kept')), false);
+    });
+  }
+
+  // The buttons that the file dialogs name themselves, as they read in English. The dialogs keep
+  // their English titles on every desktop: GTK has no words of its own for them.
+  const chooserWords = ['cancel', 'save', 'open'];
+  const choosers = [
+    { caption: 'CSVエクスポート', title: 'Save File', desktop: 'English', words: ['cancel', 'save'] },
+    { caption: 'CSVインポート', title: 'Open File', desktop: 'English', words: ['cancel', 'open'] },
+    { caption: 'CSVエクスポート', title: 'Save File', desktop: 'Japanese', words: [] },
+    { caption: 'CSVインポート', title: 'Open File', desktop: 'Japanese', words: [] },
+  ];
+
+  for (const { caption, title, desktop, words } of choosers) {
+    test(`the ${title} dialog on a desktop in ${desktop} shows ${words.length ? words.join(' and ') : 'no English button'}`, async () => {
+      const within = await sessionOn(desktop);
+      await restartPage(within.driver);
+      await openSettings(within.driver);
+      await (await button(within.driver, caption, "//*[@id='settingsModal']")).click();
+      const dialog = await windowTitled(within, title);
+      try {
+        // The places beside the files name the Documents folder, and the filter its CSV files, in
+        // every language: a reading that shows neither is of a dialog not drawn yet, or read badly.
+        const shown = await englishWordsIn(within, dialog, { words: chooserWords, sign: /documents|csv/i, expected: words });
+        assert.deepEqual(shown, words, `the dialog's English buttons on a desktop in ${desktop}`);
+      } finally {
+        await keysTo(within, dialog, { key: 'Escape' });
+        await waitFor(async () => !(await visibleWindows(within)).includes(dialog), { what: `the ${title} dialog to close` });
+      }
     });
   }
 
