@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch, makeHome, inPage, invoke, sh, waitFor } from './harness.mjs';
-import { onDisplay, visibleWindows, windowTitled } from './page_helpers.mjs';
+import { dismissMessageBox, onDisplay, windowTitled } from './page_helpers.mjs';
 import { distanceFromIcon, messageBoxParts } from './window_pixels.mjs';
 
 /**
@@ -174,8 +174,7 @@ describe('the bridge groups', () => {
         assert.ok(Number.isFinite(Math.min(...distances)), "the mark is one of the desktop's icons");
         assert.equal(icons[distances.indexOf(Math.min(...distances))], icon);
       } finally {
-        await answerWithKeys(box);
-        await waitFor(async () => !(await visibleWindows(session.pid)).includes(box), { what: 'the message box to close' });
+        await dismissMessageBox(session.pid);
       }
     });
   }
